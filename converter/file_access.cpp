@@ -1,0 +1,165 @@
+#include "converter/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "settings/archive.h"
+
+namespace {
+
+constexpr char kNotFound[] = "%1 was not found.";
+constexpr char kBadPath[] = "%1 contains an incorrect path.";
+constexpr char kAccessDenied[] = "Access to %1 was denied.";
+constexpr char kTooManyOpen[] = "Could not open %1 because there are too many open files.";
+constexpr char kDiskFull[] = "Disk full while accessing %1.";
+constexpr char kHardIo[] = "A hardware I/O error was reported while accessing %1.";
+constexpr char kSharing[] = "A sharing violation occurred while accessing %1.";
+constexpr char kGeneric[] = "An unexpected error occurred while accessing %1.";
+
+struct ErrorText {
+    int error;
+    const char* text;
+};
+
+// errno values and the file error each stands for. A missing file is "not
+// found" when read; when the output cannot be created the path is wrong.
+constexpr ErrorText kErrorTexts[] = {
+    {ENOTDIR, kBadPath},    {ENAMETOOLONG, kBadPath}, {ELOOP, kBadPath},       {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied}, {EROFS, kAccessDenied},   {EISDIR, kAccessDenied}, {EMFILE, kTooManyOpen},
+    {ENFILE, kTooManyOpen}, {ENOSPC, kDiskFull},      {EDQUOT, kDiskFull},     {EIO, kHardIo},
+    {ETXTBSY, kSharing},    {EBUSY, kSharing},
+};
+
+std::string FillName(const char* pattern, const std::string& name) {
+    std::string text(pattern);
+    text.replace(text.find("%1"), 2, name);
+    return text;
+}
+
+const char* PatternFor(int error, FileAccess access) {
+    if (error == ENOENT) {
+        return access == FileAccess::Read ? kNotFound : kBadPath;
+    }
+    if (error == EFBIG) {
+        // Writing: the file size limit was reached. Reading: the input is far too
+        // large to be a session file.
+        return access == FileAccess::Write ? kDiskFull : kGeneric;
+    }
+    for (const ErrorText& entry : kErrorTexts) {
+        if (entry.error == error) {
+            return entry.text;
+        }
+    }
+    return kGeneric;
+}
+
+// Closes a descriptor when it goes out of scope.
+class CInputFd {
+public:
+    explicit CInputFd(int fd) : fd_(fd) {}
+    ~CInputFd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    CInputFd(const CInputFd&) = delete;
+    CInputFd& operator=(const CInputFd&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Only a regular file of a sensible size is read.
+int CheckInput(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EACCES;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > kMaxInputSize) {
+        return EFBIG;
+    }
+    return 0;
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& bytes, int& error) {
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > kMaxInputSize) {
+            error = EFBIG;  // the file grew while it was read
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+}
+
+// The file a symbolic link names, so that replacing it keeps the link.
+std::string ResolveOutput(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) {
+        return path;
+    }
+    std::filesystem::path target = std::filesystem::canonical(path, ec);
+    return ec ? path : target.string();
+}
+
+}  // namespace
+
+std::string FileErrorText(int error, FileAccess access, const std::string& name) {
+    return FillName(PatternFor(error, access), name);
+}
+
+std::string UnexpectedObjectText(const std::string& name) {
+    return FillName("%1 contained an unexpected object.", name);
+}
+
+std::string PastEndText(const std::string& name) {
+    return FillName("An attempt was made to access %1 past its end.", name);
+}
+
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+    // O_NONBLOCK keeps open() from waiting for a FIFO's writer; it is refused next.
+    CInputFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0) {
+        error = errno;
+        return false;
+    }
+    error = CheckInput(fd.Get());
+    if (error != 0) {
+        return false;
+    }
+    bytes.clear();
+    return ReadAll(fd.Get(), bytes, error);
+}
+
+bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, int& error) {
+    std::string reason;
+    errno = 0;
+    if (WriteFileAtomically(ResolveOutput(path), bytes, reason)) {
+        return true;
+    }
+    error = errno;  // 0 when the cause is unknown: the generic text
+    return false;
+}
