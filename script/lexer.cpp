@@ -1,0 +1,154 @@
+#include "script/lexer.h"
+
+#include <array>
+#include <cstdio>
+
+#include "script/error.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kKeywords{"if", "else", "while", "function", "return"};
+constexpr std::string_view kPunctuation = "()[]{};,";
+constexpr std::string_view kOperatorCharacters = "+-*/%=<>!&|";
+
+// Only ASCII letters and digits form names and numbers.
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsNameCharacter(char c) {
+    return IsLetter(c) || IsDigit(c) || c == '.';
+}
+bool IsOneOf(std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+}
+
+bool IsKeyword(std::string_view word) {
+    for (std::string_view keyword : kKeywords) {
+        if (keyword == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A printable form of a byte for an error text.
+std::string DescribeCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F) {
+        return std::string(1, c);
+    }
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
+    return buffer;
+}
+
+}  // namespace
+
+CScriptLexer::CScriptLexer(std::string_view text) : m_text(text.substr(0, text.find('\0'))) {}
+
+char CScriptLexer::Peek(size_t ahead) const {
+    const size_t at = m_pos + ahead;
+    return at < m_text.size() ? m_text[at] : '\0';
+}
+
+void CScriptLexer::SkipBlanksAndComments() {
+    while (m_pos < m_text.size()) {
+        const char c = m_text[m_pos];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            m_line += c == '\n' ? 1 : 0;
+            ++m_pos;
+        } else if (c == '/' && Peek(1) == '/') {
+            while (m_pos < m_text.size() && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') {
+                ++m_pos;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+ScriptToken CScriptLexer::Next() {
+    SkipBlanksAndComments();
+    if (m_pos >= m_text.size()) {
+        return ScriptToken{ScriptTokenKind::End, {}, m_line};
+    }
+    const char c = m_text[m_pos];
+    if (IsLetter(c)) {
+        return ReadWord();
+    }
+    if (IsDigit(c)) {
+        return ReadNumber();
+    }
+    if (c == '"' || c == '\'') {
+        return ReadString();
+    }
+    if (c == '$') {
+        return ReadTermShortcut();
+    }
+    if (IsOneOf(kPunctuation, c)) {
+        ++m_pos;
+        return ScriptToken{ScriptTokenKind::Punctuation, std::string(1, c), m_line};
+    }
+    if (IsOneOf(kOperatorCharacters, c)) {
+        return ReadOperator();
+    }
+    throw CScriptException(SE_INVALID_CHARACTER, DescribeCharacter(c), m_line);
+}
+
+ScriptToken CScriptLexer::ReadWord() {
+    const size_t start = m_pos;
+    while (m_pos < m_text.size() && IsNameCharacter(m_text[m_pos])) {
+        ++m_pos;
+    }
+    std::string word(m_text.substr(start, m_pos - start));
+    const ScriptTokenKind kind = IsKeyword(word) ? ScriptTokenKind::Keyword : ScriptTokenKind::Identifier;
+    return ScriptToken{kind, std::move(word), m_line};
+}
+
+// `$Name` is short for `term.Name`.
+ScriptToken CScriptLexer::ReadTermShortcut() {
+    ++m_pos;
+    const size_t start = m_pos;
+    while (m_pos < m_text.size() && (IsLetter(m_text[m_pos]) || IsDigit(m_text[m_pos]))) {
+        ++m_pos;
+    }
+    return ScriptToken{ScriptTokenKind::Identifier,
+                       "term." + std::string(m_text.substr(start, m_pos - start)), m_line};
+}
+
+ScriptToken CScriptLexer::ReadNumber() {
+    const size_t start = m_pos;
+    while (m_pos < m_text.size() && IsDigit(m_text[m_pos])) {
+        ++m_pos;
+    }
+    return ScriptToken{ScriptTokenKind::Number, std::string(m_text.substr(start, m_pos - start)), m_line};
+}
+
+// A string runs to the next occurrence of its own quote; there are no escapes.
+// Line breaks inside it count like any other.
+ScriptToken CScriptLexer::ReadString() {
+    const char quote = m_text[m_pos];
+    const int startLine = m_line;
+    const size_t start = m_pos + 1;
+    const size_t end = m_text.find(quote, start);
+    if (end == std::string_view::npos) {
+        throw CScriptException(SE_UNTERMINATED_STRING, {}, startLine);
+    }
+    std::string_view body = m_text.substr(start, end - start);
+    for (char c : body) {
+        m_line += c == '\n' ? 1 : 0;
+    }
+    m_pos = end + 1;
+    return ScriptToken{ScriptTokenKind::String, std::string(body), startLine};
+}
+
+ScriptToken CScriptLexer::ReadOperator() {
+    const size_t start = m_pos;
+    while (m_pos < m_text.size() && IsOneOf(kOperatorCharacters, m_text[m_pos])) {
+        ++m_pos;
+    }
+    return ScriptToken{ScriptTokenKind::Operator, std::string(m_text.substr(start, m_pos - start)), m_line};
+}

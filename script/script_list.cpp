@@ -1,0 +1,100 @@
+#include "script/script_list.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr const char* kCannotLoad = "Cannot load script file.";
+
+}  // namespace
+
+std::optional<std::string> ReadScriptFile(const std::string& name, size_t limit) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > limit) {
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+CScriptList::~CScriptList() {
+    StopAll();
+}
+
+bool CScriptList::RunScript(const std::string& source, bool isFile, bool hostInitiated) {
+    std::string name = CScriptRunner::kTextScriptName;
+    std::string text = source;
+    if (isFile) {
+        std::optional<std::string> loaded = ReadScriptFile(source, kMaxScriptFileSize);
+        if (!loaded) {
+            m_owner.ShowMessage(kCannotLoad);
+            return false;
+        }
+        name = source;
+        text = std::move(*loaded);
+    }
+    auto script = std::make_shared<CScript>(m_owner, std::move(name), std::move(text), hostInitiated);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) {
+            return false;
+        }
+        m_scripts.push_back(script);
+    }
+    script->Start();
+    return true;
+}
+
+// The scripts still to feed; finished ones leave the list here.
+std::vector<std::shared_ptr<CScript>> CScriptList::TakeSnapshot() {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_scripts, [](const std::shared_ptr<CScript>& script) {
+        return script->GetState() == CScript::State::Finished;
+    });
+    return m_scripts;
+}
+
+void CScriptList::PassToScripts(char16_t character) {
+    // Feeding may wait for a busy script, so it happens outside the lock:
+    // another thread may start a script meanwhile.
+    for (const std::shared_ptr<CScript>& script : TakeSnapshot()) {
+        script->Feed(character);
+    }
+}
+
+void CScriptList::StopAll() {
+    std::vector<std::shared_ptr<CScript>> scripts;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        scripts.swap(m_scripts);
+    }
+    for (const std::shared_ptr<CScript>& script : scripts) {
+        script->RequestStop();
+    }
+    for (const std::shared_ptr<CScript>& script : scripts) {
+        script->Join();
+    }
+}
+
+bool CScriptList::Empty() const {
+    std::lock_guard lock(m_mutex);
+    return m_scripts.empty();
+}
+
+size_t CScriptList::Count() const {
+    std::lock_guard lock(m_mutex);
+    return m_scripts.size();
+}

@@ -1,0 +1,51 @@
+// The scripts of one session: started by RunScript on any thread, fed by the
+// session's reader thread, stopped when the session ends.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "script/script.h"
+
+class CScriptList {
+public:
+    // Script files larger than this are not loaded.
+    static constexpr size_t kMaxScriptFileSize = 16 << 20;
+
+    explicit CScriptList(IScriptOwner& owner) : m_owner(owner) {}
+    // Stops every script and waits for them.
+    ~CScriptList();
+    CScriptList(const CScriptList&) = delete;
+    CScriptList& operator=(const CScriptList&) = delete;
+
+    // Starts a script from its text, or from a file whose name is source. A
+    // file that cannot be read shows "Cannot load script file." and gives
+    // false, as does a list that has been stopped.
+    bool RunScript(const std::string& source, bool isFile, bool hostInitiated);
+
+    // Reader thread: gives a displayed character (or HT, CR, LF) to every
+    // script that has not finished, in the order they were started, and
+    // drops the finished ones.
+    void PassToScripts(char16_t character);
+
+    // Ends every script cooperatively and waits for their threads; later
+    // RunScript calls start nothing.
+    void StopAll();
+
+    bool Empty() const;
+    size_t Count() const;
+
+private:
+    std::vector<std::shared_ptr<CScript>> TakeSnapshot();
+
+    IScriptOwner& m_owner;
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<CScript>> m_scripts;
+    bool m_stopped = false;
+};
+
+// Reads a whole script file; no value when it cannot be read or is larger
+// than the limit.
+std::optional<std::string> ReadScriptFile(const std::string& name, size_t limit);

@@ -1,0 +1,315 @@
+// The byte interpreter: one function per parser state, the control table,
+// display mode (Interpret off) and the CaptureDebug log.
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "terminal/vt420_terminal.h"
+
+namespace {
+
+// Names of C0 controls, DEL and C1 controls, as shown in display mode and
+// written to the debug capture.
+constexpr std::array<std::string_view, 32> kC0Names = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                                       "DLO", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+constexpr std::array<std::string_view, 32> kC1Names = {
+    "80",  "81",  "82", "83",  "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS",
+    "PLD", "PLU", "RI", "SS2", "SS3", "DCS", "PU1", "PU2", "STS", "CRH", "MW",
+    "SPA", "EPA", "98", "99",  "9A",  "CSI", "ST",  "OSC", "PM",  "APC"};
+
+std::string_view ControlName(char16_t c) {
+    if (c < 0x20) {
+        return kC0Names[c];
+    }
+    if (c == 0x7F) {
+        return "DEL";
+    }
+    return kC1Names[c - 0x80];
+}
+
+}  // namespace
+
+// The control table: C0 codes at their own index, C1 codes 0x80-0x9F at 32-63.
+struct ControlTable {
+    using Handler = void (CVT420Terminal::*)();
+    static constexpr std::array<Handler, 64> MakeControls() {
+        std::array<Handler, 64> t{};
+        t[0x05] = &CVT420Terminal::ReplyAnswerback;  // ENQ
+        t[0x07] = &CVT420Terminal::WarningBell;      // BEL
+        t[0x08] = &CVT420Terminal::C_BS;
+        t[0x09] = &CVT420Terminal::C_HT;
+        t[0x0A] = t[0x0B] = t[0x0C] = &CVT420Terminal::C_LF;  // LF, VT, FF
+        t[0x0D] = &CVT420Terminal::C_CR;
+        t[0x0E] = &CVT420Terminal::C_SO;
+        t[0x0F] = &CVT420Terminal::C_SI;
+        t[0x18] = t[0x1A] = &CVT420Terminal::C_CAN;  // CAN, SUB
+        t[0x1B] = &CVT420Terminal::C_ESC;
+        t[0x84 - 0x60] = &CVT420Terminal::ESC_IND;
+        t[0x85 - 0x60] = &CVT420Terminal::ESC_NEL;
+        t[0x88 - 0x60] = &CVT420Terminal::ESC_HTS;
+        t[0x8D - 0x60] = &CVT420Terminal::ESC_RI;
+        t[0x8E - 0x60] = &CVT420Terminal::ESC_SS2;
+        t[0x8F - 0x60] = &CVT420Terminal::ESC_SS3;
+        t[0x90 - 0x60] = &CVT420Terminal::ESC_DCS;
+        t[0x9A - 0x60] = &CVT420Terminal::ESC_DECID;
+        t[0x9B - 0x60] = &CVT420Terminal::ESC_CSI;
+        t[0x9C - 0x60] = &CVT420Terminal::ESC_ST;
+        return t;
+    }
+    static const std::array<Handler, 64> kControls;
+};
+
+constinit const std::array<ControlTable::Handler, 64> ControlTable::kControls = ControlTable::MakeControls();
+
+char16_t CVT420Terminal::TranslateByte(uint8_t byte) {
+    const char16_t c = charsets_.TranslateByte(byte, CharsetPrefs());
+    // C0 bytes arriving through GL are always the controls, whatever set GL holds.
+    return byte < 0x20 ? byte : c;
+}
+
+void CVT420Terminal::ProcessByte(uint8_t byte) {
+    const bool interpret = settings_.GetInt(setting::Interpret) != 0;
+    // Without a debug log or a pending single shift, translating a byte
+    // changes nothing when the state acts on the raw byte or the byte is a C0
+    // control (which always stays itself), so it is skipped.
+    if (interpret && capture_ == nullptr && !charsets_.SingleShiftPending() &&
+        (state_ != ParserState::Ground || byte < 0x20)) {
+        Dispatch(byte, byte);
+        return;
+    }
+    const char16_t c = TranslateByte(byte);
+    if (capture_ != nullptr && settings_.GetInt(setting::CaptureDebug) != 0) {
+        LogCaptureDebug(c);
+    }
+    if (!interpret) {
+        IsControlChar(c) ? DisplayControl(c) : PutChar(c);
+        return;
+    }
+    Dispatch(byte, c);
+}
+
+// Ground acts on the translated character, the other states on the raw byte.
+void CVT420Terminal::Dispatch(uint8_t byte, char16_t c) {
+    switch (state_) {
+        case ParserState::Ground:
+            GroundState(c);
+            break;
+        case ParserState::Escape:
+            EscapeState(byte);
+            break;
+        case ParserState::ControlSequence:
+            ControlSequenceState(byte);
+            break;
+        case ParserState::DeviceControlString:
+            DeviceControlStringState(byte);
+            break;
+        case ParserState::PrinterController:
+            PrinterControllerState(byte);
+            break;
+    }
+}
+
+void CVT420Terminal::LogCaptureDebug(char16_t c) {
+    if (IsControlChar(c)) {
+        std::string text = "<";
+        text += ControlName(c);
+        text += '>';
+        WriteCapture(text.data(), text.size());
+    } else {
+        const char byte = static_cast<char>(c & 0xFF);
+        WriteCapture(&byte, 1);
+    }
+}
+
+// Display mode: the control's name between angle brackets, in swapped colours.
+void CVT420Terminal::DisplayControl(char16_t c) {
+    const uint16_t saved = cursor_.attribute;
+    const uint16_t fg = (saved >> 8) & 0x0F;
+    const uint16_t bg = (saved >> 12) & 0x0F;
+    cursor_.attribute = static_cast<uint16_t>((saved & 0x00FF) | (bg << 8) | (fg << 12));
+    PutChar(u'<');
+    for (char letter : ControlName(c)) {
+        PutChar(static_cast<char16_t>(letter));
+    }
+    PutChar(u'>');
+    cursor_.attribute = saved;
+}
+
+void CVT420Terminal::GroundState(char16_t c) {
+    if (IsControlChar(c)) {
+        ExecuteControl(c);
+    } else {
+        PutChar(c);
+    }
+}
+
+void CVT420Terminal::ExecuteControl(uint32_t code) {
+    size_t index = 64;
+    if (code < 0x20) {
+        index = code;
+    } else if (code >= 0x80 && code <= 0x9F) {
+        index = code - 0x60;
+    }
+    if (index < ControlTable::kControls.size() && ControlTable::kControls[index] != nullptr) {
+        (this->*ControlTable::kControls[index])();
+    }
+}
+
+static bool IsRawControl(uint8_t b) {
+    return b < 0x20 || (b >= 0x7F && b <= 0x9F);
+}
+
+void CVT420Terminal::EscapeState(uint8_t b) {
+    if (IsRawControl(b)) {
+        ExecuteControl(b);
+    } else if (b <= 0x2F) {
+        params_.Collect(b);
+    } else if (b <= 0x7E) {
+        SetState(ParserState::Ground);
+        final_ = b;
+        DispatchEscape(b);
+    } else {
+        SetState(ParserState::Ground);  // 0xA0-0xFF abandon the sequence
+    }
+}
+
+void CVT420Terminal::ControlSequenceState(uint8_t b) {
+    if (IsRawControl(b)) {
+        ExecuteControl(b);
+    } else if (b <= 0x3F) {
+        params_.Collect(b);
+    } else if (b <= 0x7E) {
+        SetState(ParserState::Ground);
+        final_ = b;
+        DispatchControlSequence(b);
+    } else {
+        SetState(ParserState::Ground);
+    }
+}
+
+// No control is interpreted inside a device control string; it ends with ST
+// (0x9C) or ESC backslash.
+void CVT420Terminal::DeviceControlStringState(uint8_t b) {
+    if (!stringEscape_) {
+        if (b == 0x1B) {
+            stringEscape_ = true;
+        } else if (b == 0x9C) {
+            EndDeviceControlString();
+        } else {
+            AppendToString(b);
+        }
+        return;
+    }
+    if (b == '\\') {
+        EndDeviceControlString();
+        return;
+    }
+    stringEscape_ = false;
+    AppendToString(0x1B);
+    AppendToString(b);
+}
+
+void CVT420Terminal::AppendToString(uint8_t b) {
+    if (string_.size() >= kMaxStringLength) {
+        stringOverflow_ = true;  // too long: the whole string will be discarded
+        return;
+    }
+    string_.push_back(b);
+}
+
+// "$t" followed by script text, or "$s" followed by a script file name, starts
+// a host script; every other string is discarded.
+void CVT420Terminal::EndDeviceControlString() {
+    SetState(ParserState::Ground);
+    const bool script = !stringOverflow_ && string_.size() >= 2 && string_[0] == '$' &&
+                        (string_[1] == 't' || string_[1] == 's');
+    if (script && links_.scripts != nullptr) {
+        std::string source(string_.begin() + 2, string_.end());
+        source.resize(source.find('\0') == std::string::npos ? source.size() : source.find('\0'));
+        hostScripts_.push_back(HostScript{std::move(source), string_[1] == 's'});
+        stopSlice_ = true;
+    }
+    string_.clear();
+    stringOverflow_ = false;
+}
+
+void CVT420Terminal::PrinterControllerState(uint8_t b) {
+    if (links_.printer == nullptr || !links_.printer->FilterByte(b)) {
+        LeavePrinterControllerMode();
+    }
+}
+
+void CVT420Terminal::SetState(ParserState state) {
+    if (state == ParserState::Escape || state == ParserState::ControlSequence) {
+        params_.Reset();
+    } else if (state == ParserState::DeviceControlString) {
+        stringEscape_ = false;
+        string_.clear();
+        stringOverflow_ = false;
+    }
+    state_ = state;
+}
+
+void CVT420Terminal::C_BS() {
+    CursorLeft(1);
+}
+
+void CVT420Terminal::C_HT() {
+    HorizontalTab();
+    if (capture_ != nullptr) {
+        WriteCapture("\t", 1);
+    }
+    PassToScripts(9);
+}
+
+void CVT420Terminal::C_LF() {
+    LineFeed();
+    PassToScripts(10);
+}
+
+void CVT420Terminal::C_CR() {
+    CarriageReturn();
+    PassToScripts(13);
+}
+
+void CVT420Terminal::C_SO() {
+    charsets_.InvokeGL(1);
+}
+void CVT420Terminal::C_SI() {
+    charsets_.InvokeGL(0);
+}
+void CVT420Terminal::C_CAN() {
+    SetState(ParserState::Ground);
+}
+void CVT420Terminal::C_ESC() {
+    SetState(ParserState::Escape);
+}
+
+bool CVT420Terminal::FastPathAllowed() const {
+    return capture_ == nullptr && !scriptsActive_ && !autoPrint_ && !cursor_.insertMode &&
+           charsets_.IsPlainAsciiGL() && settings_.GetInt(setting::Interpret) != 0;
+}
+
+// A run of printable ASCII in Ground state: whole stretches up to the column
+// before the right margin are written at once; the margin column itself and
+// a pending wrap go through PutChar, so both paths give the same screen.
+size_t CVT420Terminal::FastPrint(const uint8_t* data, size_t length) {
+    size_t n = 0;
+    while (n < length && data[n] >= 0x20 && data[n] < 0x7F) {
+        if (cursor_.pendingWrap || cursor_.column >= cursor_.right) {
+            PutChar(data[n++]);
+            continue;
+        }
+        size_t run = 1;
+        const size_t room = static_cast<size_t>(cursor_.right - cursor_.column);
+        while (run < room && n + run < length && data[n + run] >= 0x20 && data[n + run] < 0x7F) {
+            ++run;
+        }
+        screen_.PutRun(cursor_.row, cursor_.column, data + n, static_cast<int>(run), cursor_.attribute);
+        cursor_.column += static_cast<int>(run);
+        n += run;
+    }
+    return n;
+}

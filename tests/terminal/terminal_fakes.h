@@ -1,0 +1,109 @@
+// Recording implementations of the engine's interfaces, and a small harness
+// that owns an engine wired to them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/test_platform.h"
+#include "terminal/vt420_terminal.h"
+
+class CRecordingViews : public ITerminalViews {
+public:
+    void RowsChanged(int first, int last) override {
+        events.push_back("rows " + std::to_string(first) + " " + std::to_string(last));
+    }
+    void HistoryChanged() override { events.push_back("history"); }
+    void CursorChanged() override { events.push_back("cursor"); }
+    void RebuildFonts() override { events.push_back("fonts"); }
+    void RecalcLayout() override { events.push_back("layout"); }
+    void InvalidateAll() override { events.push_back("invalidate"); }
+    void RecreateCaret() override { events.push_back("caret"); }
+    std::vector<std::string> events;
+};
+
+class CRecordingTransport : public ITerminalTransport {
+public:
+    bool Send(const uint8_t* data, size_t length) override {
+        sent.append(reinterpret_cast<const char*>(data), length);
+        return true;
+    }
+    void ApplySettings() override { ++applied; }
+    std::string sent;
+    int applied = 0;
+};
+
+class CRecordingScripts : public ITerminalScripts {
+public:
+    bool HasScripts() const override { return active; }
+    void PassToScripts(char16_t c) override { input.push_back(c); }
+    void RunScript(const std::string& source, bool isFile, bool hostStarted) override {
+        started.push_back({source, isFile, hostStarted});
+    }
+    struct Started {
+        std::string source;
+        bool isFile;
+        bool hostStarted;
+    };
+    bool active = false;
+    std::u16string input;
+    std::vector<Started> started;
+};
+
+class CRecordingCapture : public ICaptureFile {
+public:
+    void Write(const char* data, size_t length) override { text.append(data, length); }
+    std::string text;
+};
+
+class CRecordingPrinter : public ITerminalPrinter {
+public:
+    void PrintScreenLines(int first, int last) override {
+        log.push_back("print " + std::to_string(first) + " " + std::to_string(last));
+    }
+    bool StartAutoPrint() override {
+        log.push_back("autoprint on");
+        return accept;
+    }
+    void AutoPrintRow(int row) override { log.push_back("row " + std::to_string(row)); }
+    void StopAutoPrint() override { log.push_back("autoprint off"); }
+    bool StartPrinterController() override {
+        log.push_back("controller on");
+        return accept;
+    }
+    bool FilterByte(uint8_t byte) override;
+    void StopPrinterController() override { log.push_back("controller off"); }
+
+    bool accept = true;
+    std::vector<std::string> log;
+    std::string printed;
+
+private:
+    std::string tail_;
+};
+
+// An engine with every link recorded.
+struct CTerminalRig {
+    CTestPlatform platform;
+    CRecordingViews views;
+    CRecordingTransport transport;
+    CRecordingScripts scripts;
+    CRecordingPrinter printer;
+    CRecordingCapture capture;
+    CVT420Terminal terminal{platform, TerminalLinks{&views, &transport, &scripts, &printer}};
+
+    void Feed(std::string_view bytes) {
+        terminal.Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    // Row text of the current page, first `Columns` characters, trailing blanks removed.
+    std::u16string Row(int row) const;
+    std::u16string HistoryLine(int index) const;
+    uint16_t Attr(int row, int column) const { return terminal.Screen().GetPageLine(row).attributes[column]; }
+    void SetByKey(const std::string& key, const std::string& value);
+};
+
+// Decodes the escaped notation used in the case files: \e ESC, \r, \n, \t,
+// \\ backslash, \xHH one byte, \uHHHH one UTF-16 unit (expectations only).
+std::u16string DecodeEscapes(std::string_view text);
+std::string ToBytes(const std::u16string& text);
+std::string Printable(const std::u16string& text);
