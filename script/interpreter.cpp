@@ -70,7 +70,9 @@ ScriptFlow CScriptInterpreter::Execute(const ScriptStatement& statement, ScriptS
         case ScriptStatementKind::Function:
             return ScriptFlow::Normal;  // defined while it was parsed
         case ScriptStatementKind::Return:
-            return ScriptFlow::Return;
+            // In a function body a return has no effect: a callback always runs to
+            // its end. Elsewhere it ends the script.
+            return m_inCallback ? ScriptFlow::Normal : ScriptFlow::Return;
     }
     return ScriptFlow::Normal;
 }

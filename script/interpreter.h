@@ -10,8 +10,8 @@
 #include "script/object.h"
 #include "script/tree.h"
 
-// How a statement ended: normally, or by `return` (which ends the script at
-// the top level and the current callback run inside a function).
+// How a statement ended: normally, or by a `return` outside a function body
+// (which ends the script at once).
 enum class ScriptFlow { Normal, Return };
 
 // Raised when the host asks the script to stop; it ends the script quietly.

@@ -194,8 +194,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
-    std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder) /
-                          ("." + target.filename().string() + ".XXXXXX");
+    // A hidden temporary name beside the target: ".<name>.XXXXXX".
+    std::string tempLeaf = target.filename().string();
+    tempLeaf.insert(tempLeaf.begin(), '.');
+    tempLeaf.append(".XXXXXX");
+    std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder) / tempLeaf;
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     CFd fd(::mkstemp(tempName.data()));

@@ -91,7 +91,7 @@ TEST(Callbacks, RunForEveryCharacterUntilTheMatchIncludingIt) {
     EXPECT_EQ(host.incoming, "rest");
 }
 
-TEST(Callbacks, ReturnEndsOnlyTheCallbackRun) {
+TEST(Callbacks, ReturnInsideAFunctionHasNoEffect) {
     auto host = CapturingHost();
     host.incoming = "axbxc!";
     const ScriptRunResult result = RunTestScript(host,
@@ -99,7 +99,7 @@ TEST(Callbacks, ReturnEndsOnlyTheCallbackRun) {
                                                  "function f(c) { if (c == \"x\") return; n = n + 1; }\n"
                                                  "term.Wait(\"!\", 0, f); term.R = n;");
     EXPECT_EQ(result.code, 0) << result.report;
-    EXPECT_EQ(Describe(host.captured["R"]), "n:4");
+    EXPECT_EQ(Describe(host.captured["R"]), "n:6");
 }
 
 struct CallbackErrorCase {
