@@ -50,6 +50,14 @@ struct PrinterChoice {
     std::vector<uint8_t> parameters;
 };
 
+// A modem of the profile's "Modems" section: its name, the device it is on and
+// the command string that prepares it for a call.
+struct ModemEntry {
+    std::string name;
+    std::string device;
+    std::string init;
+};
+
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
@@ -74,4 +82,11 @@ public:
 
     // Posts a menu command to the main window (asynchronously).
     virtual void PostCommand(int commandId) = 0;
+
+    // The configuration dialog of a modem: true when the user accepted, with
+    // `modem` holding the new values. Platforms without such a dialog refuse.
+    virtual bool ConfigureModem(ModemEntry& modem) {
+        (void)modem;
+        return false;
+    }
 };

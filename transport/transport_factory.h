@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "transport/transport.h"
 
+class CTapiDialer;
+
 // Choices of the New Connection dialog's "Connection Type" list.
 enum : int {
     kChoiceTelnet = 0,
@@ -15,9 +17,12 @@ enum : int {
     kChoiceTelnetProxy = 4,
 };
 
-// By the New Connection choice (0 and 4 Telnet, 2 Local, ...). Null when the
-// choice is unknown or its transport is not available in this build.
-std::unique_ptr<CTransport> CreateTransportForChoice(int choice, IPlatform& platform);
+// By the New Connection choice (0 and 4 Telnet, 1 Serial, 2 Local, 3 Modem).
+// Null when the choice is unknown or its transport is not available: a modem
+// session needs the application's dialer, which it uses for its whole life.
+std::unique_ptr<CTransport> CreateTransportForChoice(int choice, IPlatform& platform,
+                                                     CTapiDialer* dialer = nullptr);
 // By the HostType setting of an opened session file (0 Telnet, 1 Serial, 2 Local,
 // 3 Modem). Null for any other value or an unavailable transport.
-std::unique_ptr<CTransport> CreateTransportForHostType(int hostType, IPlatform& platform);
+std::unique_ptr<CTransport> CreateTransportForHostType(int hostType, IPlatform& platform,
+                                                       CTapiDialer* dialer = nullptr);

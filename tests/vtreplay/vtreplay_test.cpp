@@ -1,0 +1,238 @@
+// The vtreplay program, run as a user runs it: options, inputs, text and JSON output.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "keyboard/key_map.h"
+#include "platform/test_platform.h"
+#include "settings/session_file.h"
+#include "tests/vtreplay/replay_runner.h"
+#include "tools/streamgen/stream_generator.h"
+
+namespace {
+
+const std::string kEsc = "\x1b";
+const std::string kReplacementUtf8 = "\xef\xbf\xbd";
+
+// The lines of a text output, without their newlines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class VtReplay : public ::testing::Test {
+protected:
+    RunResult Json(const std::string& input, std::vector<std::string> args = {}) {
+        args.push_back("--json");
+        RunResult result = runner.Run(args, input);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(IsWellFormedJson(result.out)) << result.out;
+        return result;
+    }
+
+    CReplayRunner runner;
+};
+
+TEST_F(VtReplay, PrintsEveryRowOfTheCurrentPageWithoutTrailingBlanks) {
+    const RunResult result =
+        runner.Run({}, "Hello  \r\nWorld" + kEsc + "[5;10HX" + kEsc + "[1;31mred" + kEsc + "[m  ");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "Hello");
+    EXPECT_EQ(lines[1], "World");
+    EXPECT_EQ(lines[4], "         Xred");
+    EXPECT_EQ(lines[23], "");
+}
+
+TEST_F(VtReplay, JsonDescribesCursorMarginsModesRowsAndAttributes) {
+    // Margins rows 2-20 and columns 5-70, insert and origin mode on, then "XY" in
+    // bold red at origin-relative line 2, column 3 (page row 2, column 6).
+    const std::string input = kEsc + "[2;20r" + kEsc + "[5;70s" + kEsc + "[4h" + kEsc + "[?6h" + kEsc +
+                              "[2;3H" + kEsc + "[1;31mXY" + kEsc + "[m";
+    const std::string out = Json(input).out;
+    EXPECT_TRUE(Contains(out, R"({"columns":80,"lines":24,"pages":6,"page":0,)")) << out;
+    EXPECT_TRUE(Contains(out, R"("cursor":{"row":2,"col":8,"pendingWrap":false})")) << out;
+    EXPECT_TRUE(Contains(out, R"("margins":{"top":1,"bottom":19,"left":4,"right":69})")) << out;
+    EXPECT_TRUE(Contains(out, R"("originMode":true,"insertMode":true)")) << out;
+    EXPECT_TRUE(Contains(out, R"("rows":["","","      XY","",)")) << out;
+    // Bold sets 0x0001 and red is foreground index 9: 0x0901 = 2305.
+    EXPECT_TRUE(Contains(out, R"("attrs":[[[0,79,1792]],[[0,79,1792]],[[0,5,1792],[6,7,2305],[8,79,1792]],)"))
+        << out;
+    EXPECT_TRUE(Contains(out, R"("history":[],"replies":"",)")) << out;
+    EXPECT_TRUE(Contains(out, R"("scripts":[]})")) << out;
+}
+
+TEST_F(VtReplay, JsonHoldsHistoryOtherPagesAndReplies) {
+    std::string input;
+    for (int i = 1; i <= 30; ++i) {
+        input += "L" + std::to_string(i) + (i < 30 ? "\r\n" : "");
+    }
+    // Text on page 2, back to page 1, then DA1 and ENQ.
+    input += kEsc + "[2 P" + kEsc + "[Hpage two" + kEsc + "[1 P" + kEsc + "[c\x05";
+    const std::string out = Json(input, {"--set", "AnswerBack=ab"}).out;
+    EXPECT_TRUE(Contains(out, R"("history":["L1","L2","L3","L4","L5","L6"])")) << out;
+    EXPECT_TRUE(Contains(out, R"("page":0,)")) << out;
+    EXPECT_FALSE(Contains(out, R"("rows":["page two",)")) << out;
+    EXPECT_TRUE(Contains(out, R"("pageRows":[["L7","L8",)")) << out;
+    EXPECT_TRUE(Contains(out, R"(],["page two","",)")) << out;
+    // VT220 identity (TermID 2) answers "\e[?62;1;2;6;7;8;9c", then the answerback "ab".
+    EXPECT_TRUE(Contains(out, R"("replies":"1b5b3f36323b313b323b363b373b383b39636162")")) << out;
+}
+
+TEST_F(VtReplay, OtherPagesAreLeftOutWhenTheHostCannotSelectThem) {
+    // With Interpret off a page selection would be displayed, and inside a device
+    // control string it would be data: only the current page is reported.
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string firstRow;
+    } cases[] = {
+        {{"--set", "Interpret=0"}, "A\r\n", "A<CR><LF>"},
+        {{}, "B" + kEsc + "P$tunfinished", "B"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = Json(c.input, c.args).out;
+        EXPECT_TRUE(Contains(out, R"("rows":[")" + c.firstRow + R"(","",)")) << out;
+        EXPECT_TRUE(Contains(out, R"("pageRows":[[")" + c.firstRow + R"(","",)")) << out;
+        EXPECT_TRUE(Contains(out, R"(],null,null,null,null,null],)")) << out;
+    }
+}
+
+TEST_F(VtReplay, SetChangesSettingsByKeyIncludingHostScript) {
+    const std::string out = Json("\x05", {"--set", "Columns=132", "--set", "AnswerBack=a\"b", "--set",
+                                          "HostScript=1", "--set", "Title=caf\xe9"})
+                                .out;
+    EXPECT_TRUE(Contains(out, R"({"columns":132,)")) << out;
+    EXPECT_TRUE(Contains(out, R"("replies":"612262")")) << out;
+    EXPECT_TRUE(Contains(out, R"("HostScript":1)")) << out;
+    EXPECT_TRUE(Contains(out, R"("AnswerBack":"a\"b")")) << out;
+    EXPECT_TRUE(Contains(out, "\"Title\":\"caf\xc3\xa9\"")) << out;  // 8-bit text shown as UTF-8
+    EXPECT_TRUE(Contains(out, R"("attrs":[[[0,131,1792]],)")) << out;
+}
+
+TEST_F(VtReplay, BadOptionsSettingsAndFilesGiveOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--chunk", "0"},
+        {"--chunk", "12x"},
+        {"--chunk"},
+        {"--repeat", "-1"},
+        {"--set", "novalue"},
+        {"--set", "=1"},
+        {"--set", "NoSuchKey=1"},
+        {"--set", "Columns=abc"},
+        {"--set", "Columns=99999999999"},
+        {"--set", "TabList=1"},
+        {runner.PathOf("missing.bin")},
+        {runner.PathOf("")},  // a folder
+        {"--session", runner.PathOf("missing.zvq")},
+        {"--session", runner.WriteFile("garbage.zvq", "not a session file")},
+    };
+    for (const auto& args : cases) {
+        const RunResult result = runner.Run(args, "text");
+        EXPECT_EQ(result.status, 2) << args[0];
+        EXPECT_EQ(result.out, "") << args[0];
+        EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(result.err.starts_with("vtreplay: ")) << result.err;
+    }
+    EXPECT_TRUE(Contains(runner.Run({"--set", "NoSuchKey=1"}).err, "NoSuchKey"));
+    EXPECT_TRUE(
+        Contains(runner.Run({"--session", runner.PathOf("garbage.zvq")}).err, "Unexpected file format."));
+}
+
+TEST_F(VtReplay, OldSessionFileNamesTheConverterOnOneLine) {
+    CArchiveWriter archive;
+    archive.WriteString(kSessionHeaderV250);
+    const std::string path =
+        runner.WriteFile("old.zvq", std::string(archive.Bytes().begin(), archive.Bytes().end()));
+    const RunResult result = runner.Run({"--session", path}, "text");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(result.err, "previous version")) << result.err;
+    EXPECT_TRUE(Contains(result.err, kConverterAddress)) << result.err;
+}
+
+TEST_F(VtReplay, ReadsStandardInputFilesAndRepeats) {
+    const std::string input = "one\r\ntwo\r\n";
+    const std::string file = runner.WriteFile("input.bin", input);
+    const RunResult fromFile = runner.Run({file});
+    const RunResult fromStdin = runner.Run({}, input);
+    const RunResult fromDash = runner.Run({"-"}, input);
+    EXPECT_EQ(fromFile.out.substr(0, 8), "one\ntwo\n");
+    EXPECT_EQ(fromStdin.out, fromFile.out);
+    EXPECT_EQ(fromDash.out, fromFile.out);
+    // Files and standard input are fed in the order named, each --repeat pass in full.
+    const RunResult twice = runner.Run({file, "-", "--repeat", "2"}, "x\r\n");
+    const std::vector<std::string> lines = Lines(twice.out);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{"one", "two", "x", "one", "two", "x", ""}));
+}
+
+TEST_F(VtReplay, ChunkOfOneGivesTheSameSessionAsTheDefault) {
+    // Every stream class, so that sequences are split at every possible byte.
+    for (const auto& entry : StreamClassNames()) {
+        CStreamGenerator generator(entry.streamClass, 7);
+        const std::vector<uint8_t> bytes = generator.Generate(48 * 1024);
+        const std::string file = runner.WriteFile(entry.name, std::string(bytes.begin(), bytes.end()));
+        const RunResult whole = Json("", {file});
+        const RunResult single = Json("", {file, "--chunk", "1"});
+        EXPECT_EQ(single.out, whole.out) << entry.name;
+        EXPECT_EQ(Json("", {file, "--chunk", "7"}).out, whole.out) << entry.name;
+    }
+}
+
+TEST_F(VtReplay, HostScriptRequestsAreRecordedNotRun) {
+    const std::string input = kEsc + "P$tterm.Send(\"x\");\r\n" + kEsc + "\\" + kEsc + "P$s/tmp/a b.zvs\x9c" +
+                              kEsc + "Pq ignored" + kEsc + "\\";
+    const std::string out = Json(input, {"--set", "LoginScript=1"}).out;
+    EXPECT_TRUE(Contains(out, R"("scripts":[{"file":false,"source":"term.Send(\"x\");\u000d\u000a"},)"
+                              R"({"file":true,"source":"/tmp/a b.zvs"}]})"))
+        << out;
+    EXPECT_TRUE(Contains(out, R"("replies":"")")) << out;
+}
+
+TEST_F(VtReplay, UnpairedSurrogateInACellPrintsAsReplacementCharacter) {
+    // DECFRA stores the character code unchanged: 55357 is a lone high surrogate.
+    const std::string input = kEsc + "[55357;1;1;1;1$x" + kEsc + "[65;1;2;1;2$x";
+    const RunResult text = runner.Run({}, input);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_EQ(Lines(text.out)[0], kReplacementUtf8 + "A");
+    EXPECT_TRUE(Contains(Json(input).out, "\"rows\":[\"" + kReplacementUtf8 + "A\",")) << text.out;
+}
+
+TEST_F(VtReplay, BenchPrintsOnlyTheThroughputLine) {
+    const RunResult result = runner.Run({"--bench", "--repeat", "3", "--json"}, std::string(1000, 'x'));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(std::regex_match(result.err, std::regex(R"(3000 bytes in \d+\.\d{3} s: \d+\.\d MB/s\n)")))
+        << result.err;
+}
+
+TEST_F(VtReplay, SessionFileIsLoadedAndSetOverridesIt) {
+    CSessionSettings settings;
+    settings.SetInt(setting::Columns, 132);
+    settings.SetString(setting::AnswerBack, "zz");
+    KeyMap keys;
+    std::string error;
+    const std::string path = runner.PathOf("session.zvq");
+    ASSERT_TRUE(SaveSessionFile(path, settings, keys, {}, error)) << error;
+    const std::string out = Json("\x05", {"--session", path, "--set", "AnswerBack=q"}).out;
+    EXPECT_TRUE(Contains(out, R"({"columns":132,)")) << out;
+    EXPECT_TRUE(Contains(out, R"("replies":"71")")) << out;
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "tools/vtreplay/replay_options.h"
+
+#include <charconv>
+
+namespace {
+
+// Largest accepted chunk size and repeat count: far beyond any useful value, small
+// enough that no count can overflow the byte arithmetic.
+constexpr long long kMaxChunk = 1ll << 30;
+constexpr long long kMaxRepeat = 1000000;
+
+bool ParseCount(const std::string& text, long long max, long long& out) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && out >= 1 && out <= max;
+}
+
+bool ParseAssignment(const std::string& text, SettingAssignment& out) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        return false;
+    }
+    out.key = text.substr(0, equals);
+    out.value = text.substr(equals + 1);
+    return true;
+}
+
+}  // namespace
+
+const char* ReplayUsage() {
+    return "usage: vtreplay [--set KEY=VALUE]... [--session FILE] [--chunk N] [--json] [--bench] "
+           "[--repeat K] [FILE|-]...";
+}
+
+bool ParseReplayOptions(const std::vector<std::string>& args, ReplayOptions& options, std::string& error) {
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.inputs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--json") {
+            options.json = true;
+            continue;
+        }
+        if (arg == "--bench") {
+            options.bench = true;
+            continue;
+        }
+        const bool takesValue = arg == "--set" || arg == "--session" || arg == "--chunk" || arg == "--repeat";
+        if (!takesValue) {
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = "missing value for " + arg;
+            return false;
+        }
+        const std::string& value = args[++i];
+        long long number = 0;
+        if (arg == "--set") {
+            SettingAssignment assignment;
+            if (!ParseAssignment(value, assignment)) {
+                error = "--set needs KEY=VALUE, not " + value;
+                return false;
+            }
+            options.assignments.push_back(assignment);
+        } else if (arg == "--session") {
+            options.sessionFile = value;
+        } else if (!ParseCount(value, arg == "--chunk" ? kMaxChunk : kMaxRepeat, number)) {
+            error = "bad value for " + arg + ": " + value;
+            return false;
+        } else if (arg == "--chunk") {
+            options.chunk = static_cast<size_t>(number);
+        } else {
+            options.repeat = static_cast<long>(number);
+        }
+    }
+    return true;
+}
