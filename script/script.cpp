@@ -58,6 +58,7 @@ void CScript::ThreadMain() {
         m_changed.notify_all();
     }
     if (outcome == ScriptOutcome::Failed && m_runner->Error()) {
+        m_failed = true;
         m_owner.ShowScriptError(FormatScriptErrorReport(*m_runner->Error()));
     }
     // Only now may the session drop the script (its destructor joins this thread).

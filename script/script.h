@@ -53,6 +53,8 @@ public:
     void Join();
 
     State GetState() const { return m_state.load(); }
+    // True once the script has finished because of a script error.
+    bool Failed() const { return m_failed.load(); }
     const std::string& Name() const { return m_name; }
 
 private:
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<CScriptRunner> m_runner;
     std::atomic<State> m_state{State::Created};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_failed{false};
 
     // Guards the gate, the wake flag, the matcher and the callback.
     std::mutex m_mutex;

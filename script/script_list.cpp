@@ -34,13 +34,18 @@ CScriptList::~CScriptList() {
 }
 
 bool CScriptList::RunScript(const std::string& source, bool isFile, bool hostInitiated) {
+    return StartScript(source, isFile, hostInitiated) != nullptr;
+}
+
+std::shared_ptr<CScript> CScriptList::StartScript(const std::string& source, bool isFile,
+                                                  bool hostInitiated) {
     std::string name = CScriptRunner::kTextScriptName;
     std::string text = source;
     if (isFile) {
         std::optional<std::string> loaded = ReadScriptFile(source, kMaxScriptFileSize);
         if (!loaded) {
             m_owner.ShowMessage(kCannotLoad);
-            return false;
+            return nullptr;
         }
         name = source;
         text = std::move(*loaded);
@@ -49,12 +54,12 @@ bool CScriptList::RunScript(const std::string& source, bool isFile, bool hostIni
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
-            return false;
+            return nullptr;
         }
         m_scripts.push_back(script);
     }
     script->Start();
-    return true;
+    return script;
 }
 
 // The scripts still to feed; finished ones leave the list here.

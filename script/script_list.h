@@ -24,6 +24,9 @@ public:
     // file that cannot be read shows "Cannot load script file." and gives
     // false, as does a list that has been stopped.
     bool RunScript(const std::string& source, bool isFile, bool hostInitiated);
+    // The same, giving the started script (null when none was started), for
+    // callers that follow one script to its end.
+    std::shared_ptr<CScript> StartScript(const std::string& source, bool isFile, bool hostInitiated);
 
     // Reader thread: gives a displayed character (or HT, CR, LF) to every
     // script that has not finished, in the order they were started, and

@@ -6,7 +6,7 @@
 
 #include "settings/session_file.h"
 
-int CHeadlessPlatform::MessageBox(const std::string& text, const std::string&, unsigned) {
+int CReplayPlatform::MessageBox(const std::string& text, const std::string&, unsigned) {
     messages_.push_back(text);
     return IDOK;
 }

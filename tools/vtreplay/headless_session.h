@@ -15,7 +15,7 @@
 
 // Platform services for a headless session: no sound, Num Lock off, an
 // in-memory profile; message boxes are recorded and answered OK.
-class CHeadlessPlatform : public IPlatform {
+class CReplayPlatform : public IPlatform {
 public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     void MessageBeep(unsigned) override {}
@@ -102,7 +102,7 @@ public:
     double Feed(const uint8_t* data, size_t length, size_t chunk);
 
 private:
-    CHeadlessPlatform platform_;
+    CReplayPlatform platform_;
     CRecordingTransport transport_;
     CRecordingScripts scripts_;
     CQuietViews views_;

@@ -1,0 +1,136 @@
+// The session adapter on its own: a real engine, a recording transport and
+// the test platform; the test thread plays the reader.
+#include "script/session_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/test_platform.h"
+
+namespace {
+
+class CRecordingTransport : public ITerminalTransport {
+public:
+    bool Send(const uint8_t* data, size_t length) override {
+        std::lock_guard lock(m_mutex);
+        m_sent.append(reinterpret_cast<const char*>(data), length);
+        return true;
+    }
+    void ApplySettings() override {}
+    std::string Sent() {
+        std::lock_guard lock(m_mutex);
+        return m_sent;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_sent;
+};
+
+class SessionScriptsTest : public ::testing::Test {
+protected:
+    SessionScriptsTest() : m_terminal(m_platform), m_scripts(m_terminal, m_platform) {
+        m_terminal.SetScripts(&m_scripts);
+        m_terminal.Prepare();
+        m_scripts.SetTransport(&m_transport);
+    }
+    ~SessionScriptsTest() override {
+        m_scripts.StopAll();
+        m_terminal.SetScripts(nullptr);
+    }
+
+    // Runs a script to its end (it must not wait for host text).
+    void RunToEnd(const std::string& text) {
+        const std::shared_ptr<CScript> script = m_scripts.StartScript(text, false, false);
+        ASSERT_NE(script, nullptr);
+        script->Join();
+    }
+    void Receive(const std::string& text) {
+        m_terminal.Receive(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    std::vector<CTestPlatform::ShownMessage> Messages() {
+        std::lock_guard lock(m_platform.lock);
+        return m_platform.messages;
+    }
+
+    CTestPlatform m_platform;
+    CRecordingTransport m_transport;
+    CVT420Terminal m_terminal;
+    CSessionScripts m_scripts;
+};
+
+TEST_F(SessionScriptsTest, SendDecodesKeyNotation) {
+    RunToEnd("term.Send(\"id<CR>\\x41\"); term.Send(\"\\xZZ\");");
+    EXPECT_EQ(m_transport.Sent(), "id\rA\\xZZ");  // a malformed escape is sent as written
+}
+
+TEST_F(SessionScriptsTest, WaitSeesWhatTheEngineDisplays) {
+    const std::shared_ptr<CScript> script =
+        m_scripts.StartScript("x = term.Wait(\"ok\"); term.Send(\"[\" + x + \"]\");", false, false);
+    ASSERT_NE(script, nullptr);
+    Receive("not yet... ok");  // held until the script waits
+    script->Join();
+    EXPECT_EQ(m_transport.Sent(), "[ok]");
+}
+
+TEST_F(SessionScriptsTest, SettingsReachTheEngineThroughApplyChanges) {
+    RunToEnd("term.Columns = 132; term.Lines = 36;");
+    EXPECT_EQ(m_terminal.Columns(), 132);
+    EXPECT_EQ(m_terminal.Lines(), 36);
+    EXPECT_EQ(m_terminal.Screen().LinesPerPage(), 36);
+
+    int calls = 0;
+    m_scripts.SetChangeHandler([&calls](CTermChanges& changes) { calls += changes.Any() ? 1 : 0; });
+    RunToEnd("term.UserID = \"u\"; term.Columns = 80;");
+    EXPECT_EQ(calls, 1);                   // only the Columns change needs a refresh
+    EXPECT_EQ(m_terminal.Columns(), 132);  // the handler, not the engine, took it
+}
+
+TEST_F(SessionScriptsTest, ElementsAndRefusedValues) {
+    EXPECT_EQ(m_scripts.GetSetting("TabList", 8)->NumberValue(),
+              m_terminal.Settings().GetBlob(setting::TabList)[8]);
+    EXPECT_FALSE(m_scripts.GetSetting("TabList", std::nullopt));
+    EXPECT_FALSE(m_scripts.GetSetting("ButtonCaption", 32));
+    EXPECT_EQ(m_scripts.SetSetting("Columns", std::nullopt, ScriptValue::Number(100)),
+              ScriptSettingResult::InvalidValue);
+    EXPECT_EQ(m_scripts.SetSetting("Port", 0, ScriptValue::Number(1)), ScriptSettingResult::NotFound);
+    EXPECT_EQ(m_scripts.SetSetting("HostScript", std::nullopt, ScriptValue::Number(1)),
+              ScriptSettingResult::NotFound);
+    EXPECT_EQ(m_scripts.SetSetting("ButtonCaption", 3, ScriptValue::Number(7)), ScriptSettingResult::Stored);
+    EXPECT_EQ(m_scripts.GetSetting("ButtonCaption", 3)->ToString(), "7");
+}
+
+TEST_F(SessionScriptsTest, DoMenuPostsTheCommandOfTheSuppliedMenus) {
+    CMenuItem window{"&Window", 0, true, {CMenuItem{"&Hold Screen", 32790, false, {}}}};
+    m_scripts.SetMenuBar({window});
+    RunToEnd("term.DoMenu(\"Window: Hold Screen\"); term.DoMenu(\"Window: Nothing\");");
+    EXPECT_EQ(m_platform.postedCommands, std::vector<int>{32790});
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("E1083"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(messages[0].style, unsigned{MB_OK | MB_ICONERROR});
+    EXPECT_EQ(messages[0].caption, "Zorvane");
+}
+
+TEST_F(SessionScriptsTest, StopAllEndsWaitingScriptsQuietly) {
+    const std::shared_ptr<CScript> waiting = m_scripts.StartScript("term.Wait(\"never\");", false, false);
+    const std::shared_ptr<CScript> looping = m_scripts.StartScript("while (1) { }", false, false);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(looping, nullptr);
+    m_scripts.StopAll();
+    EXPECT_EQ(waiting->GetState(), CScript::State::Finished);
+    EXPECT_EQ(looping->GetState(), CScript::State::Finished);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_scripts.StartScript("x = 1;", false, false), nullptr);  // a closed session starts nothing
+    Receive("text after the end is not held");
+}
+
+TEST_F(SessionScriptsTest, UnreadableFileShowsTheMessage) {
+    EXPECT_EQ(m_scripts.StartScript("/nonexistent/script.zvs", true, false), nullptr);
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Cannot load script file.");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Running the zvrun program in tests: a private scratch folder that also holds
+// the profile and the templates, the program's exit status and output, and a
+// real Telnet daemon that asks for a login.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zvrun_test {
+
+using namespace std::chrono_literals;
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+    std::chrono::milliseconds elapsed{0};
+};
+
+// A scratch folder, removed with its contents at the end. XDG_CONFIG_HOME and
+// XDG_DATA_HOME of the programs run through it point inside it.
+class CScratch {
+public:
+    CScratch();
+    ~CScratch();
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Writes a file in the folder and gives its path.
+    std::string Write(const std::string& name, const std::string& text) const;
+    // The folder in which the "default" template is looked up first.
+    std::string TemplateFolder() const;
+
+    // Runs zvrun with `arguments` in this folder; a run that takes longer than
+    // `guard` is killed and reported with status -1.
+    RunResult Run(const std::vector<std::string>& arguments, std::chrono::milliseconds guard = 60s) const;
+
+private:
+    std::string m_path;
+};
+
+// A loopback port on which nothing listens.
+int UnusedPort();
+
+// telnetd behind socat on a free loopback port, asking "login:" and
+// "Password:". Started in its own process group, stopped by that id.
+class CLoginDaemon {
+public:
+    CLoginDaemon();
+    ~CLoginDaemon();
+    CLoginDaemon(const CLoginDaemon&) = delete;
+    CLoginDaemon& operator=(const CLoginDaemon&) = delete;
+    bool Running() const { return m_pid > 0 && m_port > 0; }
+    int Port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+// Makes sure the local account exists with this password (needs root); false
+// with `why` when it cannot.
+bool EnsureTestUser(const std::string& user, const std::string& password, std::string& why);
+
+}  // namespace zvrun_test

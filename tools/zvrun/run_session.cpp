@@ -1,0 +1,188 @@
+#include "tools/zvrun/run_session.h"
+
+#include <ostream>
+#include <thread>
+
+#include "settings/session_schema.h"
+#include "tools/zvrun/session_setup.h"
+#include "transport/transport_factory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often the run looks whether its script has finished.
+constexpr std::chrono::milliseconds kPollStep = 10ms;
+// How long ending the scripts and the connection may take before zvrun gives
+// up waiting (a script may be inside a long sys.System command).
+constexpr std::chrono::seconds kShutdownLimit = 5s;
+
+}  // namespace
+
+CRunSession::CRunSession(const RunOptions& options, std::ostream& errors)
+    : m_options(options), m_platform(errors) {
+    if (options.timeoutSeconds) {
+        m_deadline = Clock::now() + std::chrono::seconds(*options.timeoutSeconds);
+    }
+    m_terminal = std::make_unique<CVT420Terminal>(m_platform);
+    m_scripts = std::make_unique<CSessionScripts>(*m_terminal, m_platform);
+    m_terminal->SetScripts(m_scripts.get());
+}
+
+CRunSession::~CRunSession() {
+    Shutdown();
+}
+
+// zvrun's own errors go the way of the message boxes, so that lines from
+// several threads never mix.
+int CRunSession::Fail(int status, const std::string& text) {
+    m_platform.MessageBox("zvrun: " + text, "zvrun", MB_OK | MB_ICONERROR);
+    return status;
+}
+
+bool CRunSession::TimedOut() const {
+    return Clock::now() >= m_deadline;
+}
+
+int CRunSession::Run(std::ostream& screen) {
+    int status = Prepare();
+    if (status == kExitNormal) {
+        status = Connect();
+    }
+    if (status == kExitNormal) {
+        status = RunScript();
+    }
+    if (!Shutdown()) {
+        Fail(status, "the script did not stop in time");
+        screen.flush();
+        // A script thread still runs a command of its own: leave without it.
+        std::_Exit(status);
+    }
+    if (m_options.screen && m_terminal) {
+        screen << CurrentPageText(*m_terminal);
+        screen.flush();
+    }
+    return status;
+}
+
+// Settings, --set values, the transport and the engine, before connecting.
+int CRunSession::Prepare() {
+    std::string error;
+    if (!ReadScriptFile(m_options.scriptFile, CScriptList::kMaxScriptFileSize)) {
+        return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile);
+    }
+    CSessionSettings& settings = m_terminal->Settings();
+    if (!LoadSessionSource(m_options, settings, m_terminal->Keys(), error)) {
+        return Fail(kExitUsage, error);
+    }
+    for (const auto& [key, value] : m_options.settings) {
+        if (!ApplySetOption(settings, key, value, error)) {
+            return Fail(kExitUsage, error);
+        }
+    }
+    const int hostType = settings.GetInt(setting::HostType);
+    m_transport = CreateTransportForHostType(hostType, m_platform);
+    if (!m_transport) {
+        return Fail(kExitNoConnection, "no transport for connection type " + std::to_string(hostType));
+    }
+    m_link = std::make_unique<CEngineLink>(*m_terminal, *m_transport);
+    m_link->SetTitle(m_options.source == SessionSource::SessionFile ? m_options.sessionFile
+                                                                    : settings.GetString(setting::HostName));
+    m_transport->SetViews(this);
+    m_scripts->SetTransport(m_link.get());
+    m_terminal->Prepare();  // starts the login script when the session has one
+    return kExitNormal;
+}
+
+// Starts the connection with the screen held, so that nothing is displayed
+// before the user's script exists to see it.
+int CRunSession::Connect() {
+    m_transport->SetHold(true);
+    if (!m_transport->Start()) {
+        return Fail(kExitNoConnection, "could not start the connection");
+    }
+    if (!WaitFor([this] { return m_connected || m_closed; }, std::chrono::milliseconds::max())) {
+        return Fail(kExitTimeout, "timed out while connecting");
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_connected) {
+        return Fail(kExitNoConnection, "could not connect");
+    }
+    return kExitNormal;
+}
+
+int CRunSession::RunScript() {
+    m_script = m_scripts->StartScript(m_options.scriptFile, true, false);
+    m_transport->SetHold(false);
+    if (!m_script) {
+        return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile);
+    }
+    const bool autoClose = m_terminal->Settings().GetInt(setting::AutoClose) != 0;
+    const auto ended = [&] {
+        return m_script->GetState() == CScript::State::Finished || (autoClose && m_closed);
+    };
+    if (!WaitFor(ended, kPollStep)) {
+        return Fail(kExitTimeout,
+                    "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
+    }
+    if (m_script->GetState() == CScript::State::Finished) {
+        return m_script->Failed() ? kExitScriptError : kExitNormal;
+    }
+    return Fail(kExitNoConnection, "the connection closed before the script ended");
+}
+
+template <typename Ready>
+bool CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
+    std::unique_lock lock(m_mutex);
+    while (!ready()) {
+        if (TimedOut()) {
+            return false;
+        }
+        const bool polling = step != std::chrono::milliseconds::max();
+        if (!polling && m_deadline == Clock::time_point::max()) {
+            m_changed.wait(lock);
+        } else if (!polling || m_deadline - Clock::now() < step) {
+            m_changed.wait_until(lock, m_deadline);
+        } else {
+            m_changed.wait_for(lock, step);
+        }
+    }
+    return true;
+}
+
+bool CRunSession::Shutdown() {
+    if (!m_terminal) {
+        return true;
+    }
+    // Kept in a member: the future of std::async waits for its task when it
+    // is destroyed, which would defeat the time limit.
+    m_stopping = std::async(std::launch::async, [this] {
+        m_scripts->StopAll();
+        if (m_transport) {
+            m_transport->Disconnect();
+        }
+    });
+    if (m_stopping.wait_for(kShutdownLimit) != std::future_status::ready) {
+        return false;
+    }
+    m_script.reset();
+    m_scripts->SetTransport(nullptr);
+    m_transport.reset();  // before the link, which its reader used
+    m_link.reset();
+    m_terminal->SetScripts(nullptr);
+    return true;
+}
+
+void CRunSession::ConnectionStateChanged(TransportState state) {
+    std::lock_guard lock(m_mutex);
+    if (state == TransportState::Connected) {
+        m_connected = true;
+    }
+    m_changed.notify_all();
+}
+
+void CRunSession::ConnectionClosed() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_all();
+}

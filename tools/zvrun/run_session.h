@@ -1,0 +1,66 @@
+// One headless session run by zvrun: the engine, the session's scripts and
+// its transport, connected as in the terminal program, through the headless
+// platform. Runs one user-started script to its end or until the time-out.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/headless_platform.h"
+#include "script/session_scripts.h"
+#include "terminal/vt420_terminal.h"
+#include "tools/zvrun/run_options.h"
+#include "transport/engine_link.h"
+#include "transport/transport.h"
+
+class CRunSession final : private ITransportViews {
+public:
+    // Messages (message boxes and zvrun's own errors) go to `errors`.
+    CRunSession(const RunOptions& options, std::ostream& errors);
+    ~CRunSession() override;
+    CRunSession(const CRunSession&) = delete;
+    CRunSession& operator=(const CRunSession&) = delete;
+
+    // Runs the session and gives the exit status. The final screen is printed
+    // to `screen` when the options ask for it.
+    int Run(std::ostream& screen);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int Prepare();
+    int Connect();
+    int RunScript();
+    // Ends the scripts and the connection; false when that did not finish in time.
+    bool Shutdown();
+    // Waits until `ready` holds or the deadline passes; false on the deadline.
+    template <typename Ready>
+    bool WaitFor(Ready ready, std::chrono::milliseconds step);
+    int Fail(int status, const std::string& text);
+    bool TimedOut() const;
+
+    // ITransportViews (reader thread).
+    void ConnectionStateChanged(TransportState state) override;
+    void ConnectionClosed() override;
+
+    const RunOptions& m_options;
+    Clock::time_point m_deadline = Clock::time_point::max();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_connected = false;
+    bool m_closed = false;
+
+    CHeadlessPlatform m_platform;
+    std::unique_ptr<CVT420Terminal> m_terminal;
+    std::unique_ptr<CSessionScripts> m_scripts;
+    std::unique_ptr<CEngineLink> m_link;
+    std::unique_ptr<CTransport> m_transport;
+    std::shared_ptr<CScript> m_script;
+    std::future<void> m_stopping;
+};
