@@ -81,7 +81,7 @@ int CRunSession::Prepare() {
         }
     }
     const int hostType = settings.GetInt(setting::HostType);
-    m_transport = CreateTransportForHostType(hostType, m_platform);
+    m_transport = CreateTransportForHostType(hostType, m_platform, &m_dialer);
     if (!m_transport) {
         return Fail(kExitNoConnection, "no transport for connection type " + std::to_string(hostType));
     }

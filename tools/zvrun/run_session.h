@@ -16,6 +16,7 @@
 #include "terminal/vt420_terminal.h"
 #include "tools/zvrun/run_options.h"
 #include "transport/engine_link.h"
+#include "transport/tapi_dialer.h"
 #include "transport/transport.h"
 
 class CRunSession final : private ITransportViews {
@@ -57,6 +58,9 @@ private:
     bool m_closed = false;
 
     CHeadlessPlatform m_platform;
+    // The modem dialer that modem sessions dial through; declared before the
+    // transport so that it outlives it.
+    CTapiDialer m_dialer{m_platform};
     std::unique_ptr<CVT420Terminal> m_terminal;
     std::unique_ptr<CSessionScripts> m_scripts;
     std::unique_ptr<CEngineLink> m_link;
