@@ -1,33 +1,14 @@
-// The byte interpreter: one function per parser state, the control table,
-// display mode (Interpret off) and the CaptureDebug log.
+// The byte interpreter: the slice loops, one function per parser state and
+// the control table.
 #include <array>
-#include <cstdio>
-#include <string_view>
 
 #include "terminal/vt420_terminal.h"
 
 namespace {
 
-// Names of C0 controls, DEL and C1 controls, as shown in display mode and
-// written to the debug capture.
-constexpr std::array<std::string_view, 32> kC0Names = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                                       "DLO", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-constexpr std::array<std::string_view, 32> kC1Names = {
-    "80",  "81",  "82", "83",  "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS",
-    "PLD", "PLU", "RI", "SS2", "SS3", "DCS", "PU1", "PU2", "STS", "CRH", "MW",
-    "SPA", "EPA", "98", "99",  "9A",  "CSI", "ST",  "OSC", "PM",  "APC"};
-
-std::string_view ControlName(char16_t c) {
-    if (c < 0x20) {
-        return kC0Names[c];
-    }
-    if (c == 0x7F) {
-        return "DEL";
-    }
-    return kC1Names[c - 0x80];
-}
+// Script input is handed over after each slice; a slice ends early once this
+// many characters wait, so the buffer stays small whatever the chunk size.
+constexpr size_t kMaxDeferredScriptInput = 4096;
 
 }  // namespace
 
@@ -64,9 +45,88 @@ struct ControlTable {
 constinit const std::array<ControlTable::Handler, 64> ControlTable::kControls = ControlTable::MakeControls();
 
 char16_t CVT420Terminal::TranslateByte(uint8_t byte) {
-    const char16_t c = charsets_.TranslateByte(byte, CharsetPrefs());
+    const char16_t c = charsets_.TranslateByte(byte, slicePrefs_);
     // C0 bytes arriving through GL are always the controls, whatever set GL holds.
     return byte < 0x20 ? byte : c;
+}
+
+// Processes bytes until the slice ends: at the end of the data, after a
+// host-started script was requested (it must start after the characters
+// before it reached the scripts), or when much script input waits.
+size_t CVT420Terminal::ProcessSlice(const uint8_t* data, size_t length) {
+    stopSlice_ = false;
+    // The host cannot change these settings, so they are read once per slice.
+    slicePrefs_ = CharsetPrefs();
+    const bool eachByte = capture_ != nullptr || scriptsActive_ || settings_.GetInt(setting::Interpret) == 0;
+    return eachByte ? ProcessEachByte(data, length) : ProcessRuns(data, length);
+}
+
+// Every byte on its own: needed while bytes are logged, passed to the
+// scripts or displayed instead of interpreted.
+size_t CVT420Terminal::ProcessEachByte(const uint8_t* data, size_t length) {
+    size_t i = 0;
+    while (i < length && !stopSlice_) {
+        ProcessByte(data[i++]);
+        if (scriptInput_.size() >= kMaxDeferredScriptInput) {
+            stopSlice_ = true;
+        }
+    }
+    return i;
+}
+
+// The same interpretation as ProcessByte for each byte, with runs taken
+// whole: printable text in Ground state and parameters of a control sequence.
+size_t CVT420Terminal::ProcessRuns(const uint8_t* data, size_t length) {
+    size_t i = 0;
+    while (i < length && !stopSlice_) {
+        if (charsets_.SingleShiftPending()) {
+            ProcessByte(data[i++]);  // the next byte below 0x80 takes the shift, in every state
+            continue;
+        }
+        switch (state_) {
+            case ParserState::Ground:
+                i += GroundRun(data + i, length - i);
+                break;
+            case ParserState::ControlSequence:
+                i += ControlSequenceRun(data + i, length - i);
+                break;
+            default:
+                Dispatch(data[i], data[i]);  // these states act on the raw byte
+                ++i;
+                break;
+        }
+    }
+    return i;
+}
+
+// One control, one character, or a run of text through GL; returns the
+// number of bytes taken (at least one).
+size_t CVT420Terminal::GroundRun(const uint8_t* data, size_t length) {
+    const uint8_t b = data[0];
+    if (b < 0x20) {
+        ExecuteControl(b);
+        return 1;
+    }
+    if (CGLTable::Covers(b) && !autoPrint_ && !cursor_.insertMode) {
+        if (charsets_.IsPlainAsciiGL()) {
+            return FastPrint(data, length);
+        }
+        const CGLTable& table = glTables_.Get(charsets_, slicePrefs_);
+        if (table.AllGraphic()) {
+            return TranslatedPrint(table, data, length);
+        }
+    }
+    GroundState(TranslateByte(b));
+    return 1;
+}
+
+// Parameter digits and separators in one loop, then the byte after them.
+size_t CVT420Terminal::ControlSequenceRun(const uint8_t* data, size_t length) {
+    size_t n = params_.CollectParameters(data, length);
+    if (n < length) {
+        ControlSequenceState(data[n++]);
+    }
+    return n;
 }
 
 void CVT420Terminal::ProcessByte(uint8_t byte) {
@@ -109,32 +169,6 @@ void CVT420Terminal::Dispatch(uint8_t byte, char16_t c) {
             PrinterControllerState(byte);
             break;
     }
-}
-
-void CVT420Terminal::LogCaptureDebug(char16_t c) {
-    if (IsControlChar(c)) {
-        std::string text = "<";
-        text += ControlName(c);
-        text += '>';
-        WriteCapture(text.data(), text.size());
-    } else {
-        const char byte = static_cast<char>(c & 0xFF);
-        WriteCapture(&byte, 1);
-    }
-}
-
-// Display mode: the control's name between angle brackets, in swapped colours.
-void CVT420Terminal::DisplayControl(char16_t c) {
-    const uint16_t saved = cursor_.attribute;
-    const uint16_t fg = (saved >> 8) & 0x0F;
-    const uint16_t bg = (saved >> 12) & 0x0F;
-    cursor_.attribute = static_cast<uint16_t>((saved & 0x00FF) | (bg << 8) | (fg << 12));
-    PutChar(u'<');
-    for (char letter : ControlName(c)) {
-        PutChar(static_cast<char16_t>(letter));
-    }
-    PutChar(u'>');
-    cursor_.attribute = saved;
 }
 
 void CVT420Terminal::GroundState(char16_t c) {
@@ -285,31 +319,4 @@ void CVT420Terminal::C_CAN() {
 }
 void CVT420Terminal::C_ESC() {
     SetState(ParserState::Escape);
-}
-
-bool CVT420Terminal::FastPathAllowed() const {
-    return capture_ == nullptr && !scriptsActive_ && !autoPrint_ && !cursor_.insertMode &&
-           charsets_.IsPlainAsciiGL() && settings_.GetInt(setting::Interpret) != 0;
-}
-
-// A run of printable ASCII in Ground state: whole stretches up to the column
-// before the right margin are written at once; the margin column itself and
-// a pending wrap go through PutChar, so both paths give the same screen.
-size_t CVT420Terminal::FastPrint(const uint8_t* data, size_t length) {
-    size_t n = 0;
-    while (n < length && data[n] >= 0x20 && data[n] < 0x7F) {
-        if (cursor_.pendingWrap || cursor_.column >= cursor_.right) {
-            PutChar(data[n++]);
-            continue;
-        }
-        size_t run = 1;
-        const size_t room = static_cast<size_t>(cursor_.right - cursor_.column);
-        while (run < room && n + run < length && data[n + run] >= 0x20 && data[n + run] < 0x7F) {
-            ++run;
-        }
-        screen_.PutRun(cursor_.row, cursor_.column, data + n, static_cast<int>(run), cursor_.attribute);
-        cursor_.column += static_cast<int>(run);
-        n += run;
-    }
-    return n;
 }

@@ -11,7 +11,7 @@ namespace {
 // The largest history the settings allow, and the page memory and line width
 // the engine uses; anything above these is refused rather than allocated.
 constexpr int kMaxLines = 144 + 32767;
-constexpr int kMaxRowWidth = 132;
+constexpr int kMaxRowWidth = CScreenBuffer::kMaxRowWidth;
 
 template <typename T>
 std::unique_ptr<T[]> MakeArray(size_t count) {
@@ -145,6 +145,13 @@ ScreenLine CScreenBuffer::GetPageLine(int row) const {
         return {};
     }
     return LineAt(PageLineIndex(row));
+}
+
+ScreenLine CScreenBuffer::GetLine(int page, int row) const {
+    if (!IsAllocated() || page < 0 || page >= pageCount_ || !IsPageRow(row)) {
+        return {};
+    }
+    return LineAt(page * linesPerPage_ + row);
 }
 
 void CScreenBuffer::PushToHistory(int row) {

@@ -43,6 +43,9 @@ struct ScreenLine {
 
 class CScreenBuffer {
 public:
+    // The widest line Allocate accepts.
+    static constexpr int kMaxRowWidth = 132;
+
     CScreenBuffer() = default;
     CScreenBuffer(const CScreenBuffer&) = delete;
     CScreenBuffer& operator=(const CScreenBuffer&) = delete;
@@ -60,6 +63,9 @@ public:
     // of the current page. An index outside that range gives an empty line.
     ScreenLine GetDisplayLine(int index) const;
     ScreenLine GetPageLine(int row) const;
+    // Row `row` of page `page` (0-based), whichever page is current; an empty
+    // line when the page or the row is not in use.
+    ScreenLine GetLine(int page, int row) const;
 
     void PushToHistory(int row);
     // First and last changed row of the current page (-1, -1 when none); clears the marks.
@@ -70,6 +76,8 @@ public:
     // Writes `count` characters from `text` (one byte each, shown as themselves)
     // starting at the column, all with one attribute.
     void PutRun(int row, int column, const uint8_t* text, int count, uint16_t attribute);
+    // Writes `count` cells, character and attribute word each, starting at the column.
+    void PutCells(int row, int column, const char16_t* characters, const uint16_t* attributes, int count);
     void MoveSpan(int row, int rowCount, int sourceFirst, int sourceLast, int destFirst, bool blank);
     void MoveRows(int sourceRow, int destRow, int rowCount, int firstColumn, int lastColumn, bool blank);
     void EraseCells(int row, int rowCount, int firstColumn, int lastColumn);

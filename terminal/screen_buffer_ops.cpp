@@ -1,13 +1,37 @@
 // Cell operations of CScreenBuffer. Rows are rows of the current page.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/cell_fill.h"
 #include "terminal/screen_buffer.h"
 
+namespace {
+
+// A blank line of the widest row: blanking copies from it, which the C
+// library does in wide blocks.
+template <typename Cell, Cell kValue>
+constexpr std::array<Cell, CScreenBuffer::kMaxRowWidth> MakeBlankRow() {
+    std::array<Cell, CScreenBuffer::kMaxRowWidth> row{};
+    row.fill(kValue);
+    return row;
+}
+
+constexpr std::array<uint16_t, CScreenBuffer::kMaxRowWidth> kBlankAttributes =
+    MakeBlankRow<uint16_t, ATTR_DEFAULT>();
+constexpr std::array<char16_t, CScreenBuffer::kMaxRowWidth> kBlankCharacters =
+    MakeBlankRow<char16_t, BLANK_CHAR>();
+
+}  // namespace
+
 void CScreenBuffer::BlankLine(int line, int first, int last) {
-    std::fill(Attrs(line) + first, Attrs(line) + last + 1, ATTR_DEFAULT);
-    std::fill(Chars(line) + first, Chars(line) + last + 1, BLANK_CHAR);
+    if (first > last) {
+        return;
+    }
+    const size_t count = static_cast<size_t>(last - first + 1);
+    std::memcpy(Attrs(line) + first, kBlankAttributes.data(), count * sizeof(uint16_t));
+    std::memcpy(Chars(line) + first, kBlankCharacters.data(), count * sizeof(char16_t));
 }
 
 void CScreenBuffer::CopyLinePart(int fromLine, int toLine, int first, int count) {
@@ -43,8 +67,20 @@ void CScreenBuffer::PutRun(int row, int column, const uint8_t* text, int count, 
     count = std::min(count, rowWidth_ - column);
     const int line = PageLineIndex(row);
     Mark(line);
-    std::copy_n(text, count, Chars(line) + column);
-    std::fill_n(Attrs(line) + column, count, attribute);
+    WidenBytes(Chars(line) + column, text, static_cast<size_t>(count));
+    FillCells(Attrs(line) + column, static_cast<size_t>(count), attribute);
+}
+
+void CScreenBuffer::PutCells(int row, int column, const char16_t* characters, const uint16_t* attributes,
+                             int count) {
+    if (!IsAllocated() || !IsPageRow(row) || column < 0 || column >= rowWidth_ || count <= 0) {
+        return;
+    }
+    count = std::min(count, rowWidth_ - column);
+    const int line = PageLineIndex(row);
+    Mark(line);
+    std::memcpy(Chars(line) + column, characters, static_cast<size_t>(count) * sizeof(char16_t));
+    std::memcpy(Attrs(line) + column, attributes, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void CScreenBuffer::MoveSpan(int row, int rowCount, int sourceFirst, int sourceLast, int destFirst,
@@ -197,7 +233,7 @@ void CScreenBuffer::SetAttributes(int firstRow, int firstColumn, int lastRow, in
     for (int r = firstRow; r <= lastRow; ++r) {
         const int line = PageLineIndex(r);
         Mark(line);
-        std::fill(Attrs(line) + firstColumn, Attrs(line) + lastColumn + 1, attribute);
+        FillCells(Attrs(line) + firstColumn, static_cast<size_t>(lastColumn - firstColumn + 1), attribute);
     }
 }
 
@@ -238,8 +274,8 @@ void CScreenBuffer::FillRect(int top, int left, int bottom, int right, char16_t 
     for (int r = top; r <= bottom; ++r) {
         const int line = PageLineIndex(r);
         Mark(line);
-        std::fill(Chars(line) + left, Chars(line) + right + 1, character);
-        std::fill(Attrs(line) + left, Attrs(line) + right + 1, attribute);
+        FillCells(Chars(line) + left, static_cast<size_t>(right - left + 1), character);
+        FillCells(Attrs(line) + left, static_cast<size_t>(right - left + 1), attribute);
     }
 }
 

@@ -19,30 +19,19 @@ void CSequenceParams::Collect(uint8_t byte) {
     }
 }
 
-void CSequenceParams::AddDigit(int digit) {
-    if (atParamStart_) {
-        if (paramCount_ == kMaxParams) {
-            return;  // a 33rd parameter is not kept; its digits are dropped
+size_t CSequenceParams::CollectParameters(const uint8_t* data, size_t length) {
+    size_t i = 0;
+    for (; i < length; ++i) {
+        const uint8_t byte = data[i];
+        if (byte >= '0' && byte <= '9') {
+            AddDigit(byte - '0');
+        } else if (byte == ';') {
+            EndParameter();
+        } else {
+            break;
         }
-        atParamStart_ = false;
-        values_[paramCount_] = 0;
-        omitted_[paramCount_] = false;
-        ++paramCount_;
     }
-    int32_t& value = values_[paramCount_ - 1];
-    value = value > (kMaxValue - digit) / 10 ? kMaxValue : value * 10 + digit;
-}
-
-void CSequenceParams::EndParameter() {
-    if (!atParamStart_) {
-        atParamStart_ = true;
-        return;
-    }
-    if (paramCount_ < kMaxParams) {
-        values_[paramCount_] = 0;
-        omitted_[paramCount_] = true;
-        ++paramCount_;
-    }
+    return i;
 }
 
 bool CSequenceParams::HasIntermediate(uint8_t byte) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CSequenceParams {
@@ -17,6 +18,9 @@ public:
     // escape sequence: digits and ';' build parameters, anything else is kept
     // once as an intermediate.
     void Collect(uint8_t byte);
+    // Takes the leading digits and ';' of `data` as Collect would, one after
+    // the other; returns how many bytes it took.
+    size_t CollectParameters(const uint8_t* data, size_t length);
 
     bool HasIntermediate(uint8_t byte) const;
     bool HasIntermediates() const { return intermediateCount_ > 0; }
@@ -30,6 +34,7 @@ public:
     int ParamCount() const { return paramCount_; }
 
 private:
+    // Inline: they run once per parameter byte.
     void AddDigit(int digit);
     void EndParameter();
 
@@ -40,3 +45,29 @@ private:
     int paramCount_ = 0;
     bool atParamStart_ = true;
 };
+
+inline void CSequenceParams::AddDigit(int digit) {
+    if (atParamStart_) {
+        if (paramCount_ == kMaxParams) {
+            return;  // a 33rd parameter is not kept; its digits are dropped
+        }
+        atParamStart_ = false;
+        values_[paramCount_] = 0;
+        omitted_[paramCount_] = false;
+        ++paramCount_;
+    }
+    int32_t& value = values_[paramCount_ - 1];
+    value = value > (kMaxValue - digit) / 10 ? kMaxValue : value * 10 + digit;
+}
+
+inline void CSequenceParams::EndParameter() {
+    if (!atParamStart_) {
+        atParamStart_ = true;
+        return;
+    }
+    if (paramCount_ < kMaxParams) {
+        values_[paramCount_] = 0;
+        omitted_[paramCount_] = true;
+        ++paramCount_;
+    }
+}

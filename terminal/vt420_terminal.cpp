@@ -8,9 +8,6 @@
 
 namespace {
 
-// Script input is handed over after each slice; a slice ends early once this
-// many characters wait, so the buffer stays small whatever the chunk size.
-constexpr size_t kMaxDeferredScriptInput = 4096;
 constexpr int kMaxSaveLines = 32767;
 
 int ClampSaveLines(int value) {
@@ -139,25 +136,6 @@ void CVT420Terminal::Receive(const uint8_t* data, size_t length) {
         DeliverDeferred(links);
     } while (done < length);
     NotifyViews();
-}
-
-// Processes bytes until the slice ends: at the end of the data, after a
-// host-started script was requested (it must start after the characters
-// before it reached the scripts), or when much script input waits.
-size_t CVT420Terminal::ProcessSlice(const uint8_t* data, size_t length) {
-    stopSlice_ = false;
-    size_t i = 0;
-    while (i < length && !stopSlice_) {
-        if (state_ == ParserState::Ground && data[i] >= 0x20 && data[i] < 0x7F && FastPathAllowed()) {
-            i += FastPrint(data + i, length - i);
-            continue;
-        }
-        ProcessByte(data[i++]);
-        if (scriptInput_.size() >= kMaxDeferredScriptInput) {
-            stopSlice_ = true;
-        }
-    }
-    return i;
 }
 
 // Work that may wait for other threads, done with the lock released.

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "settings/session_settings.h"
 #include "terminal/charsets.h"
+#include "terminal/gl_table.h"
 #include "terminal/screen_buffer.h"
 #include "terminal/sequence_params.h"
 #include "terminal/terminal_interfaces.h"
@@ -130,7 +131,6 @@ private:
     friend struct CsiTable;
 
     // Receive helpers (vt420_terminal.cpp).
-    size_t ProcessSlice(const uint8_t* data, size_t length);
     void DeliverDeferred(const TerminalLinks& links);
     static void ApplyViewChanges(CTermChanges& changes, ITerminalViews* views);
     void NotifyViews();
@@ -139,11 +139,14 @@ private:
     void ClampCursorState();
 
     // Byte interpreter (parser.cpp).
+    size_t ProcessSlice(const uint8_t* data, size_t length);
+    size_t ProcessEachByte(const uint8_t* data, size_t length);
+    size_t ProcessRuns(const uint8_t* data, size_t length);
+    size_t GroundRun(const uint8_t* data, size_t length);
+    size_t ControlSequenceRun(const uint8_t* data, size_t length);
     void ProcessByte(uint8_t byte);
     void Dispatch(uint8_t byte, char16_t c);
     char16_t TranslateByte(uint8_t byte);
-    void LogCaptureDebug(char16_t c);
-    void DisplayControl(char16_t c);
     void GroundState(char16_t c);
     void EscapeState(uint8_t b);
     void ControlSequenceState(uint8_t b);
@@ -162,8 +165,14 @@ private:
     void SetState(ParserState state);
     void EndDeviceControlString();
     void AppendToString(uint8_t b);
+
+    // Display mode and the debug capture (display_mode.cpp).
+    void LogCaptureDebug(char16_t c);
+    void DisplayControl(char16_t c);
+
+    // Runs of text (print_runs.cpp).
     size_t FastPrint(const uint8_t* data, size_t length);
-    bool FastPathAllowed() const;
+    size_t TranslatedPrint(const CGLTable& table, const uint8_t* data, size_t length);
 
     // Dispatch (escape_dispatch.cpp, csi_dispatch.cpp).
     void DispatchEscape(uint8_t final);
@@ -316,6 +325,10 @@ private:
     CSequenceParams params_;
     uint8_t final_ = 0;
     CCharsetState charsets_;
+    // What GL shows, for runs of text.
+    CGLTableCache glTables_;
+    // The International settings, read at the start of every slice.
+    CCharsetPrefs slicePrefs_;
     bool autoPrint_ = false;
     bool printerController_ = false;
     int lines_ = 24;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/terminal/terminal_fakes.h"
 
@@ -238,7 +240,14 @@ std::string RandomHostOutput(uint32_t seed, size_t length) {
                                           "\x1b[2$J",
                                           "\xe9\xa8",
                                           "\x1b[36t",
-                                          "\x1b[24t"};
+                                          "\x1b[24t",
+                                          "\x1b(0lqqk\x1b(B",
+                                          "\x1b(K",
+                                          "\x1b)<\x0e",
+                                          "\x1bn",
+                                          "\x1b*>",
+                                          "\x1bO",
+                                          "\x1b[12;4;;99999999999;1H"};
     std::string out;
     uint32_t state = seed;
     auto next = [&state] {
@@ -270,23 +279,51 @@ std::string PageSnapshot(const CVT420Terminal& t) {
     return out;
 }
 
+// Feeds the same random output to an engine on the fast paths and to one
+// forced onto the general path, with the given settings, comparing after
+// every chunk.
+void ExpectPathsAgree(const std::vector<std::pair<std::string, std::string>>& settings, uint32_t seed) {
+    CTerminalRig fast;
+    CTerminalRig general;
+    general.scripts.active = true;
+    for (const auto& [key, value] : settings) {
+        fast.SetByKey(key, value);
+        general.SetByKey(key, value);
+    }
+    fast.terminal.Prepare();
+    general.terminal.Prepare();
+    const std::string text = RandomHostOutput(seed, 20000);
+    const size_t chunk = 1 + seed * 97 % 700;
+    for (size_t at = 0; at < text.size(); at += chunk) {
+        const std::string_view piece = std::string_view(text).substr(at, chunk);
+        fast.Feed(piece);
+        general.Feed(piece);
+        ASSERT_EQ(PageSnapshot(fast.terminal), PageSnapshot(general.terminal))
+            << "seed " << seed << " at " << at;
+    }
+    EXPECT_GT(general.scripts.input.size(), 0u);
+}
+
 TEST(EnginePaths, FastAndGeneralPathsGiveIdenticalScreensOnRandomOutput) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
-        CTerminalRig fast;
-        CTerminalRig general;
-        general.scripts.active = true;
-        fast.terminal.Prepare();
-        general.terminal.Prepare();
-        const std::string text = RandomHostOutput(seed, 20000);
-        const size_t chunk = 1 + seed * 97 % 700;
-        for (size_t at = 0; at < text.size(); at += chunk) {
-            const std::string_view piece = std::string_view(text).substr(at, chunk);
-            fast.Feed(piece);
-            general.Feed(piece);
-            ASSERT_EQ(PageSnapshot(fast.terminal), PageSnapshot(general.terminal))
-                << "seed " << seed << " at " << at;
+        ExpectPathsAgree({}, seed);
+    }
+}
+
+// Text through other sets in GL: line drawing with LineDraw on, national
+// replacement, the International settings behind G2/G3 and the user set.
+TEST(EnginePaths, FastAndGeneralPathsAgreeThroughEveryKindOfSet) {
+    const std::vector<std::pair<std::string, std::string>> variants[] = {
+        {{"LineDraw", "1"}},
+        {{"NRC", "5"}, {"LineDraw", "1"}},
+        {{"PrimarySet", "2"}, {"SecondarySet", "10"}},
+        {{"NRC", "3"}, {"PrimarySet", "8"}, {"UPSS", "3"}},
+    };
+    uint32_t seed = 100;
+    for (const auto& settings : variants) {
+        for (int i = 0; i < 3; ++i) {
+            ExpectPathsAgree(settings, ++seed);
         }
-        EXPECT_GT(general.scripts.input.size(), 0u);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,53 @@ TEST_F(ScreenBufferTest, SelectPageOutsideRangeIsIgnored) {
     buffer.TakeChangedRows(first, last);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 23);
+}
+
+TEST_F(ScreenBufferTest, AnyPageIsReadableWithoutSelectingIt) {
+    buffer.SelectPage(3);
+    Write(0, u"three-0");
+    Write(23, u"three-23");
+    buffer.MoveRows(1, 0, 23, 0, 131, true);  // whole rows: the line map rotates
+    buffer.SelectPage(0);
+    Write(0, u"zero");
+    EXPECT_EQ(Text(buffer.GetLine(3, 22), 0, 8), u"three-23");
+    EXPECT_EQ(Text(buffer.GetLine(3, 23), 0, 8), u"        ");
+    EXPECT_EQ(Text(buffer.GetLine(0, 0), 0, 4), u"zero");
+    EXPECT_EQ(buffer.GetLine(0, 0).characters, buffer.GetPageLine(0).characters);
+    for (const auto& [page, row] : {std::pair{6, 0}, {-1, 0}, {0, 24}, {0, -1}}) {
+        EXPECT_EQ(buffer.GetLine(page, row).characters, nullptr) << page << "," << row;
+    }
+}
+
+TEST_F(ScreenBufferTest, RunsOfEveryLengthLandWholeAndStopAtTheLineEnd) {
+    std::string bytes;
+    std::u16string chars;
+    std::vector<uint16_t> attrs;
+    for (int i = 0; i < 40; ++i) {
+        bytes.push_back(static_cast<char>('A' + i % 26));
+        chars.push_back(static_cast<char16_t>(0x2500 + i));
+        attrs.push_back(static_cast<uint16_t>(0x0700 + i));
+    }
+    const auto* text = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (int count = 1; count <= 20; ++count) {
+        Write(1, std::u16string(24, u'.'));
+        buffer.PutRun(1, 2, text, count, 0x1234);
+        const ScreenLine line = buffer.GetPageLine(1);
+        EXPECT_EQ(Row(1, 0, 24), u".." + std::u16string(bytes.begin(), bytes.begin() + count) +
+                                     std::u16string(22 - count, u'.'));
+        EXPECT_EQ(line.attributes[1 + count], 0x1234) << count;
+        EXPECT_EQ(line.attributes[2 + count], ATTR_DEFAULT) << count;
+
+        buffer.PutCells(2, 3, chars.data(), attrs.data(), count);
+        EXPECT_EQ(Row(2, 3, count), chars.substr(0, count));
+        EXPECT_EQ(buffer.GetPageLine(2).attributes[2 + count], 0x0700 + count - 1);
+    }
+    // Both stop at the end of the line.
+    buffer.PutRun(3, 120, text, 40, ATTR_DEFAULT);
+    buffer.PutCells(4, 125, chars.data(), attrs.data(), 40);
+    EXPECT_EQ(Row(3, 120, 12), u"ABCDEFGHIJKL");
+    EXPECT_EQ(Row(4, 125, 7), chars.substr(0, 7));
+    EXPECT_EQ(Row(5, 0, 3), u"   ");
 }
 
 TEST_F(ScreenBufferTest, RowsMoveWithinColumnsAndVacatedRowsAreBlank) {

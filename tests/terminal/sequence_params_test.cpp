@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -67,6 +68,41 @@ TEST(SequenceParams, ParametersAndIntermediatesBeyondTheCapsAreIgnored) {
     p.Reset();
     EXPECT_EQ(p.ParamCount(), 0);
     EXPECT_FALSE(p.HasIntermediates());
+}
+
+// Taking digits and separators as a run must leave exactly the state that
+// taking them one at a time leaves, and stop at the first other byte.
+TEST(SequenceParams, ParameterRunsMatchBytewiseCollection) {
+    std::string many;
+    for (int i = 1; i <= 40; ++i) {
+        many += std::to_string(i * 7) + ";";
+    }
+    struct Row {
+        std::string prefix;  // collected byte by byte first
+        std::string run;
+        size_t taken;
+    };
+    const Row rows[] = {
+        {"", "12;;3$", 5},
+        {"?", "25h", 2},
+        {"", ";", 1},
+        {"", "x", 0},
+        {"1", "99999999999999;4m", 16},
+        {"", many + "9", many.size() + 1},
+        {"", "", 0},
+        {"4;", ":5", 0},
+    };
+    for (const Row& r : rows) {
+        CSequenceParams run = Collected(r.prefix);
+        const auto* data = reinterpret_cast<const uint8_t*>(r.run.data());
+        EXPECT_EQ(run.CollectParameters(data, r.run.size()), r.taken) << r.run;
+        const CSequenceParams bytewise = Collected(r.prefix + r.run.substr(0, r.taken));
+        ASSERT_EQ(run.ParamCount(), bytewise.ParamCount()) << r.run;
+        EXPECT_EQ(run.IntermediateCount(), bytewise.IntermediateCount()) << r.run;
+        for (int i = 0; i <= run.ParamCount(); ++i) {
+            EXPECT_EQ(run.Param(i, -5), bytewise.Param(i, -5)) << r.run << " parameter " << i;
+        }
+    }
 }
 
 }  // namespace

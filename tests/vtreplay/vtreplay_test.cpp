@@ -91,23 +91,34 @@ TEST_F(VtReplay, JsonHoldsHistoryOtherPagesAndReplies) {
     EXPECT_TRUE(Contains(out, R"("replies":"1b5b3f36323b313b323b363b373b383b39636162")")) << out;
 }
 
-TEST_F(VtReplay, OtherPagesAreLeftOutWhenTheHostCannotSelectThem) {
-    // With Interpret off a page selection would be displayed, and inside a device
-    // control string it would be data: only the current page is reported.
+TEST_F(VtReplay, EveryPageIsReportedWhateverStateTheParserIsIn) {
+    // Text on pages 2 and 3, back to page 1; the input then ends inside a control
+    // sequence or inside a device control string. Every page is read from the
+    // screen memory.
+    const std::string pages = kEsc + "[2 P" + kEsc + "[Hpage two" + kEsc + "[3 P" + kEsc + "[2;5Hthree" +
+                              kEsc + "[1 P" + kEsc + "[Hone";
     const struct {
         std::vector<std::string> args;
         std::string input;
-        std::string firstRow;
     } cases[] = {
-        {{"--set", "Interpret=0"}, "A\r\n", "A<CR><LF>"},
-        {{}, "B" + kEsc + "P$tunfinished", "B"},
+        {{}, pages + kEsc + "[2;"},
+        {{}, pages + kEsc + "P$tunfinished"},
+        {{"--chunk", "1"}, pages + kEsc + "[2"},
     };
     for (const auto& c : cases) {
         const std::string out = Json(c.input, c.args).out;
-        EXPECT_TRUE(Contains(out, R"("rows":[")" + c.firstRow + R"(","",)")) << out;
-        EXPECT_TRUE(Contains(out, R"("pageRows":[[")" + c.firstRow + R"(","",)")) << out;
-        EXPECT_TRUE(Contains(out, R"(],null,null,null,null,null],)")) << out;
+        EXPECT_TRUE(Contains(out, R"("page":0,)")) << out;
+        EXPECT_TRUE(Contains(out, R"("rows":["one","",)")) << out;
+        EXPECT_TRUE(Contains(out, R"("pageRows":[["one","",)")) << out;
+        EXPECT_TRUE(Contains(out, R"(],["page two","",)")) << out;
+        EXPECT_TRUE(Contains(out, R"(],["","    three","",)")) << out;
+        EXPECT_FALSE(Contains(out, "null")) << out;
     }
+    // With Interpret off the host cannot select pages: the others are blank, not left out.
+    const std::string out = Json("A\r\n", {"--set", "Interpret=0"}).out;
+    EXPECT_TRUE(Contains(out, R"("pageRows":[["A<CR><LF>","",)")) << out;
+    EXPECT_TRUE(Contains(out, R"(],["","",)")) << out;
+    EXPECT_FALSE(Contains(out, "null")) << out;
 }
 
 TEST_F(VtReplay, SetChangesSettingsByKeyIncludingHostScript) {

@@ -30,12 +30,6 @@ void WriteStringArray(CJsonWriter& json, const std::vector<std::string>& texts) 
     json.EndArray();
 }
 
-// Selects a page (1-based) the way the host does, with PPA.
-void SelectPageByHost(CVT420Terminal& engine, int page) {
-    const std::string sequence = "\x1b[" + std::to_string(page) + " P";
-    engine.Receive(reinterpret_cast<const uint8_t*>(sequence.data()), sequence.size());
-}
-
 // Runs of equal attribute words covering columns 0 to Columns - 1 of a row.
 void WriteAttributeRuns(CJsonWriter& json, const ScreenLine& line, int columns) {
     json.BeginArray();
@@ -76,19 +70,14 @@ void WriteGeometry(CJsonWriter& json, const CVT420Terminal& engine) {
     json.Member("insertMode", engine.InsertMode());
 }
 
-void WriteScreen(CJsonWriter& json, const CVT420Terminal& engine,
-                 const std::vector<std::optional<std::vector<std::string>>>& pages) {
+void WriteScreen(CJsonWriter& json, const CVT420Terminal& engine) {
     const CScreenBuffer& screen = engine.Screen();
     json.Key("rows");
     WriteStringArray(json, CurrentPageRows(engine));
     json.Key("pageRows");
     json.BeginArray();
-    for (const auto& page : pages) {
-        if (page) {
-            WriteStringArray(json, *page);
-        } else {
-            json.Null();
-        }
+    for (const std::vector<std::string>& page : AllPageRows(engine)) {
+        WriteStringArray(json, page);
     }
     json.EndArray();
     json.Key("attrs");
@@ -146,33 +135,22 @@ std::string PageText(const CVT420Terminal& engine) {
     return text;
 }
 
-std::vector<std::optional<std::vector<std::string>>> AllPageRows(CVT420Terminal& engine) {
-    const int current = engine.Screen().CurrentPage();
-    std::vector<std::optional<std::vector<std::string>>> pages(
-        static_cast<size_t>(engine.Screen().PageCount()));
-    const bool hostCanSelect =
-        engine.State() == ParserState::Ground && engine.Settings().GetInt(setting::Interpret) != 0;
-    if (!hostCanSelect) {
-        pages[static_cast<size_t>(current)] = CurrentPageRows(engine);
-        return pages;
-    }
-    for (int page = 0; page < engine.Screen().PageCount(); ++page) {
-        SelectPageByHost(engine, page + 1);
-        if (engine.Screen().CurrentPage() == page) {
-            pages[static_cast<size_t>(page)] = CurrentPageRows(engine);
+std::vector<std::vector<std::string>> AllPageRows(const CVT420Terminal& engine) {
+    const CScreenBuffer& screen = engine.Screen();
+    std::vector<std::vector<std::string>> pages(static_cast<size_t>(screen.PageCount()));
+    for (int page = 0; page < screen.PageCount(); ++page) {
+        for (int row = 0; row < screen.LinesPerPage(); ++row) {
+            pages[static_cast<size_t>(page)].push_back(LineText(screen.GetLine(page, row), engine.Columns()));
         }
     }
-    SelectPageByHost(engine, current + 1);
     return pages;
 }
 
 void WriteSessionJson(CJsonWriter& json, CHeadlessSession& session) {
-    // Read first: it selects pages and returns to the current one.
-    const auto pages = AllPageRows(session.Engine());
     const CVT420Terminal& engine = session.Engine();
     json.BeginObject();
     WriteGeometry(json, engine);
-    WriteScreen(json, engine, pages);
+    WriteScreen(json, engine);
     json.Member("replies", HexBytes(session.Transport().Replies()));
     WriteSettings(json, engine.Settings());
     WriteScripts(json, session.Scripts().Requests());
