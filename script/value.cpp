@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "script/error.h"
+#include "settings/setting_store.h"
 
 ScriptValue ScriptValue::Number(int32_t number) {
     ScriptValue value;
@@ -55,36 +56,10 @@ std::string ScriptValue::ToString() const {
     }
 }
 
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
+// The same reading as a setting's text-to-integer conversion, so that a value
+// means one number whether a script or the settings store converts it.
 int32_t ParseLeadingNumber(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    // Accumulate the magnitude in 64 bits and stop growing it at the limit.
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t magnitude = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        if (magnitude <= kLimit) {
-            magnitude = magnitude * 10 + (text[pos] - '0');
-        }
-    }
-    if (negative) {
-        return magnitude >= kLimit ? std::numeric_limits<int32_t>::min() : static_cast<int32_t>(-magnitude);
-    }
-    return magnitude >= kLimit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
+    return CSettingValue::TextToInt(text);
 }
 
 int32_t WrappingAdd(int32_t a, int32_t b) {
