@@ -8,10 +8,9 @@
 
 namespace {
 
-// The largest history the settings allow, and the page memory and line width
-// the engine uses; anything above these is refused rather than allocated.
+// The largest history the settings allow plus the page memory; anything above
+// this (or a line wider than kMaxRowWidth) is refused rather than allocated.
 constexpr int kMaxLines = 144 + 32767;
-constexpr int kMaxRowWidth = CScreenBuffer::kMaxRowWidth;
 
 template <typename T>
 std::unique_ptr<T[]> MakeArray(size_t count) {
