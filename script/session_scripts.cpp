@@ -154,6 +154,22 @@ void CSessionScripts::Send(const std::string& text) {
     }
 }
 
+bool CSessionScripts::CarryOutKeyAction(const KeyMapAction& action) {
+    switch (action.action) {
+        case KeyMap::kMenuCommand:
+            DoMenu(action.value);  // a path that names nothing does nothing
+            return true;
+        case KeyMap::kRunScript:
+            RunScript(action.value, false, false);
+            return true;
+        case KeyMap::kRunScriptFile:
+            RunScript(action.value, true, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CSessionScripts::DoMenu(const std::string& path) {
     int command = 0;
     {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/key_map.h"
 #include "keyboard/menu_path.h"
 #include "platform/platform.h"
 #include "script/script_list.h"
@@ -50,6 +51,12 @@ public:
     std::shared_ptr<CScript> StartScript(const std::string& source, bool isFile, bool hostInitiated);
     // Ends every script cooperatively and waits for them; later starts do nothing.
     void StopAll();
+
+    // Carries out a key-map action that produces no bytes: a menu command
+    // (posted to the main window when the path names one), a script text or a
+    // script file (started as the user's). Returns false, doing nothing, for VT
+    // keys and sequences, which the keyboard translation turns into bytes.
+    bool CarryOutKeyAction(const KeyMapAction& action);
 
     // ITerminalScripts (the engine).
     bool HasScripts() const override;

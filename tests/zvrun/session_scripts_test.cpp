@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/test_platform.h"
 
@@ -111,6 +114,41 @@ TEST_F(SessionScriptsTest, DoMenuPostsTheCommandOfTheSuppliedMenus) {
     EXPECT_NE(messages[0].text.find("E1083"), std::string::npos) << messages[0].text;
     EXPECT_EQ(messages[0].style, unsigned{MB_OK | MB_ICONERROR});
     EXPECT_EQ(messages[0].caption, "Zorvane");
+}
+
+// Waits (bounded, as a failure guard only) until the transport has seen `text`.
+bool SentEventually(CRecordingTransport& transport, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (transport.Sent() != text) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(SessionScriptsTest, KeyActionsRunMenusAndScripts) {
+    CMenuItem window{"&Window", 0, true, {CMenuItem{"&Hold Screen", 32790, false, {}}}};
+    m_scripts.SetMenuBar({window});
+
+    EXPECT_TRUE(m_scripts.CarryOutKeyAction({KeyMap::kMenuCommand, "Window: Hold Screen"}));
+    EXPECT_TRUE(m_scripts.CarryOutKeyAction({KeyMap::kMenuCommand, "Window: Nothing"}));
+    EXPECT_EQ(m_platform.postedCommands, std::vector<int>{32790});
+
+    EXPECT_TRUE(m_scripts.CarryOutKeyAction({KeyMap::kRunScript, "term.Send(\"t\");"}));
+    EXPECT_TRUE(SentEventually(m_transport, "t"));
+
+    const std::string file = testing::TempDir() + "key_action.zvs";
+    std::ofstream(file) << "term.Send(\"f\");\n";
+    EXPECT_TRUE(m_scripts.CarryOutKeyAction({KeyMap::kRunScriptFile, file}));
+    EXPECT_TRUE(SentEventually(m_transport, "tf"));
+
+    // VT keys and sequences become bytes in the keyboard translation, not here.
+    EXPECT_FALSE(m_scripts.CarryOutKeyAction({11, ""}));
+    EXPECT_FALSE(m_scripts.CarryOutKeyAction({KeyMap::kSendSequence, "x"}));
+    EXPECT_EQ(m_transport.Sent(), "tf");
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SessionScriptsTest, StopAllEndsWaitingScriptsQuietly) {
