@@ -271,43 +271,4 @@ CUniqueFd ConnectLoopback(int port) {
     return fd;
 }
 
-CTelnetDaemon::CTelnetDaemon() {
-    const int port = UnusedPort();
-    const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork";
-    const std::string exec = "EXEC:/usr/sbin/telnetd -h -E /bin/sh,nofork";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::execlp("socat", "socat", listen.c_str(), exec.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0) {
-        return;
-    }
-    ::setpgid(pid, pid);
-    pid_ = pid;
-    // Ready once it accepts a connection; retried until the guard passes.
-    const auto deadline = Clock::now() + kGuard;
-    while (Clock::now() < deadline) {
-        if (ConnectLoopback(port).Valid()) {
-            port_ = port;
-            return;
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(2ms);  // polling step of the readiness probe, not a synchronisation
-    }
-}
-
-CTelnetDaemon::~CTelnetDaemon() {
-    if (pid_ > 0) {
-        ::kill(-pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-}
-
 }  // namespace transport_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/test_platform.h"
+#include "tests/common/telnet_daemon.h"
 #include "transport/sync.h"
 #include "transport/transport.h"
 #include "transport/transport_interfaces.h"
@@ -118,16 +119,9 @@ CUniqueFd ConnectLoopback(int port);
 
 // telnetd behind socat on a free loopback port, started in its own process
 // group and stopped by that id.
-class CTelnetDaemon {
+class CTelnetDaemon : public CTestTelnetDaemon {
 public:
-    CTelnetDaemon();
-    ~CTelnetDaemon();
-    bool Running() const { return pid_ > 0 && port_ > 0; }
-    int Port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    CTelnetDaemon() : CTestTelnetDaemon(Mode::Shell) {}
 };
 
 // One session around a transport: the transport is declared last so that it

@@ -53,19 +53,6 @@ bool ReadBoth(int outFd, int errFd, std::string& out, std::string& err, Clock::t
     return true;
 }
 
-bool ConnectLoopback(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return ok;
-}
-
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) {
@@ -169,45 +156,6 @@ int UnusedPort() {
         ::close(fd);
     }
     return port;
-}
-
-CLoginDaemon::CLoginDaemon() {
-    const int port = UnusedPort();
-    const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork";
-    const std::string exec = "EXEC:/usr/sbin/telnetd -h,nofork";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::execlp("socat", "socat", listen.c_str(), exec.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0) {
-        return;
-    }
-    ::setpgid(pid, pid);
-    m_pid = pid;
-    // Ready once it accepts a connection; probed until the guard passes.
-    const Clock::time_point deadline = Clock::now() + 20s;
-    while (Clock::now() < deadline) {
-        if (ConnectLoopback(port)) {
-            m_port = port;
-            return;
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            m_pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(2ms);  // the probe's polling step, not a synchronisation
-    }
-}
-
-CLoginDaemon::~CLoginDaemon() {
-    if (m_pid > 0) {
-        ::kill(-m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
 }
 
 bool EnsureTestUser(const std::string& user, const std::string& password, std::string& why) {

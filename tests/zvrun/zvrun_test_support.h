@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/telnet_daemon.h"
+
 namespace zvrun_test {
 
 using namespace std::chrono_literals;
@@ -48,18 +50,9 @@ int UnusedPort();
 
 // telnetd behind socat on a free loopback port, asking "login:" and
 // "Password:". Started in its own process group, stopped by that id.
-class CLoginDaemon {
+class CLoginDaemon : public CTestTelnetDaemon {
 public:
-    CLoginDaemon();
-    ~CLoginDaemon();
-    CLoginDaemon(const CLoginDaemon&) = delete;
-    CLoginDaemon& operator=(const CLoginDaemon&) = delete;
-    bool Running() const { return m_pid > 0 && m_port > 0; }
-    int Port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
+    CLoginDaemon() : CTestTelnetDaemon(Mode::Login) {}
 };
 
 // Makes sure the local account exists with this password (needs root); false
