@@ -107,6 +107,10 @@ private:
     int PageLineIndex(int row) const { return currentPage_ * linesPerPage_ + row; }
     bool IsPageRow(int row) const { return row >= 0 && row < linesPerPage_; }
     bool IsColumnRange(int first, int last) const { return first >= 0 && first <= last && last < rowWidth_; }
+    // Clamp a column range to the line (and a row range to the page); false
+    // when nothing is left to touch or no memory is allocated.
+    bool ClipColumns(int& first, int& last) const;
+    bool ClipRect(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const;
     size_t Storage(int line) const {
         return static_cast<size_t>(line < pageAreaLines_ ? lineMap_[line] : line) * rowWidth_;
     }

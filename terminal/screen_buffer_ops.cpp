@@ -159,10 +159,20 @@ void CScreenBuffer::RotateRows(int sourceRow, int destRow, int rowCount) {
     }
 }
 
+bool CScreenBuffer::ClipColumns(int& first, int& last) const {
+    first = std::max(first, 0);
+    last = std::min(last, rowWidth_ - 1);
+    return IsAllocated() && first <= last;
+}
+
+bool CScreenBuffer::ClipRect(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, linesPerPage_ - 1);
+    return ClipColumns(firstColumn, lastColumn);
+}
+
 void CScreenBuffer::EraseCells(int row, int rowCount, int firstColumn, int lastColumn) {
-    firstColumn = std::max(firstColumn, 0);
-    lastColumn = std::min(lastColumn, rowWidth_ - 1);
-    if (!IsAllocated() || firstColumn > lastColumn) {
+    if (!ClipColumns(firstColumn, lastColumn)) {
         return;
     }
     ClipRows(row, rowCount);
@@ -173,9 +183,7 @@ void CScreenBuffer::EraseCells(int row, int rowCount, int firstColumn, int lastC
 }
 
 void CScreenBuffer::SelectiveEraseCells(int row, int rowCount, int firstColumn, int lastColumn) {
-    firstColumn = std::max(firstColumn, 0);
-    lastColumn = std::min(lastColumn, rowWidth_ - 1);
-    if (!IsAllocated() || firstColumn > lastColumn) {
+    if (!ClipColumns(firstColumn, lastColumn)) {
         return;
     }
     ClipRows(row, rowCount);
@@ -205,11 +213,7 @@ void CScreenBuffer::SelectPage(int page) {
 }
 
 void CScreenBuffer::XorAttributes(int firstRow, int firstColumn, int lastRow, int lastColumn, uint16_t mask) {
-    firstColumn = std::max(firstColumn, 0);
-    lastColumn = std::min(lastColumn, rowWidth_ - 1);
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, linesPerPage_ - 1);
-    if (!IsAllocated() || firstColumn > lastColumn) {
+    if (!ClipRect(firstRow, firstColumn, lastRow, lastColumn)) {
         return;
     }
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -223,11 +227,7 @@ void CScreenBuffer::XorAttributes(int firstRow, int firstColumn, int lastRow, in
 
 void CScreenBuffer::SetAttributes(int firstRow, int firstColumn, int lastRow, int lastColumn,
                                   uint16_t attribute) {
-    firstColumn = std::max(firstColumn, 0);
-    lastColumn = std::min(lastColumn, rowWidth_ - 1);
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, linesPerPage_ - 1);
-    if (!IsAllocated() || firstColumn > lastColumn) {
+    if (!ClipRect(firstRow, firstColumn, lastRow, lastColumn)) {
         return;
     }
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -264,11 +264,7 @@ void CScreenBuffer::CopyRect(int sourcePage, int sourceTop, int sourceLeft, int 
 
 void CScreenBuffer::FillRect(int top, int left, int bottom, int right, char16_t character,
                              uint16_t attribute) {
-    left = std::max(left, 0);
-    right = std::min(right, rowWidth_ - 1);
-    top = std::max(top, 0);
-    bottom = std::min(bottom, linesPerPage_ - 1);
-    if (!IsAllocated() || left > right) {
+    if (!ClipRect(top, left, bottom, right)) {
         return;
     }
     for (int r = top; r <= bottom; ++r) {
