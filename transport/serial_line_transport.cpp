@@ -76,7 +76,7 @@ CSerialLineTransport::Step CSerialLineTransport::ReceiveInto(CSerialPort& port) 
     size_t count = 0;
     switch (port.Read(buffer_, sizeof buffer_, count)) {
         case CSerialPort::ReadResult::Data:
-            Ring().Put(buffer_, count);
+            Deliver(buffer_, count);
             lostAfterChunk_ = InspectReceived(buffer_, count);
             return Step::Data;
         case CSerialPort::ReadResult::Gone:

@@ -87,6 +87,14 @@ bool CTelnetTransport::Close() {
 }
 
 bool CTelnetTransport::ReadStep() {
+    // While the host streams, receive again at once instead of polling first:
+    // that halves the system calls per chunk. A stop still ends the loop, which
+    // checks the state after every step; waiting output sends the reader to poll.
+    if (receiveFull_ && !HasPendingOutput()) {
+        if (const Received received = ReceiveChunk(); received != Received::Nothing) {
+            return received == Received::Data;
+        }
+    }
     for (;;) {
         switch (WaitForSocket(true)) {
             case Wait::Stop:
@@ -99,14 +107,8 @@ bool CTelnetTransport::ReadStep() {
                 Wakeup().Drain();
                 return true;
             case Wait::Data:
-                switch (ReceiveChunk()) {
-                    case Received::Closed:
-                        ConnectionLost();
-                        return false;
-                    case Received::Data:
-                        return true;
-                    case Received::Nothing:
-                        break;
+                if (const Received received = ReceiveChunk(); received != Received::Nothing) {
+                    return received == Received::Data;
                 }
                 break;
         }
@@ -144,17 +146,19 @@ CTelnetTransport::Wait CTelnetTransport::WaitForSocket(bool wantData) {
     }
 }
 
-// One recv, filtered, into the ring.
+// One recv, filtered, passed on; a closed or failed connection is lost.
 CTelnetTransport::Received CTelnetTransport::ReceiveChunk() {
-    const ssize_t count = ::recv(socket_.Get(), receive_.data(), receive_.size(), MSG_DONTWAIT);
+    const ssize_t count = ::recv(socket_.Get(), receive_.get(), kReceiveChunk, MSG_DONTWAIT);
+    receiveFull_ = count == static_cast<ssize_t>(kReceiveChunk);
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
         return Received::Nothing;
     }
     if (count <= 0) {
+        ConnectionLost();
         return Received::Closed;
     }
-    const size_t kept = filter_.Filter(receive_.data(), static_cast<size_t>(count));
-    Ring().Put(receive_.data(), kept);
+    const size_t kept = filter_.Filter(receive_.get(), static_cast<size_t>(count));
+    Deliver(receive_.get(), kept);
     return Received::Data;
 }
 

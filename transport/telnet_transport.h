@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,10 +14,13 @@
 class CTelnetTransport final : public CTransport, private ITelnetResponder {
 public:
     static constexpr size_t kRingCapacity = 8192;
-    // One receive takes up to this much: large reads keep the socket's share of
-    // the cost far below the engine's. While the screen is held at most one such
+    // One receive takes up to this much. A fast host fills the socket while the
+    // engine works; taking it all in one receive wakes the host (and pays the
+    // socket's fixed costs) once per chunk instead of once per small read. The
+    // buffer's pages are touched only as far as receives fill them, so a quiet
+    // session keeps a few pages of it. While the screen is held at most one such
     // chunk waits in the ring.
-    static constexpr size_t kReceiveChunk = 65536;
+    static constexpr size_t kReceiveChunk = size_t{4} << 20;
     // Output waiting for the socket is kept up to this many bytes; a Write that
     // would pass it is refused whole.
     static constexpr size_t kMaxPendingOutput = CRingBuffer::kDefaultMaxCapacity;
@@ -69,5 +73,7 @@ private:
     size_t pendingStart_ = 0;
     bool sendFailed_ = false;
 
-    std::vector<uint8_t> receive_ = std::vector<uint8_t>(kReceiveChunk);
+    std::unique_ptr<uint8_t[]> receive_ = std::make_unique_for_overwrite<uint8_t[]>(kReceiveChunk);
+    // The last receive filled the buffer, so more data is probably waiting.
+    bool receiveFull_ = false;
 };

@@ -1,5 +1,6 @@
 #include "transport/transport.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -173,6 +174,17 @@ void CTransport::DrainRing() {
             sink_->Receive(drain_, count);
         }
     }
+}
+
+void CTransport::Deliver(const uint8_t* data, size_t length) {
+    size_t done = 0;
+    while (done < length && sink_ != nullptr && state_.load() == TransportState::Connected &&
+           gate_.IsOpen() && ring_.Used() == 0) {
+        const size_t count = std::min(kDrainChunk, length - done);
+        sink_->Receive(data + done, count);
+        done += count;
+    }
+    ring_.Put(data + done, length - done);
 }
 
 int CTransport::IntSetting(TransportSetting which) const {

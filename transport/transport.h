@@ -25,6 +25,8 @@ public:
 
     // The application's caption for the messages that have no session caption.
     static constexpr const char* kAppCaption = "Zorvane";
+    // Received bytes reach the sink in slices of at most this many: the engine
+    // holds its lock for one slice, so a view waiting to paint waits no longer.
     static constexpr size_t kDrainChunk = 2048;
 
     virtual ~CTransport();
@@ -97,6 +99,10 @@ protected:
     int IntSetting(TransportSetting which) const;
     std::string StringSetting(TransportSetting which) const;
     void ShowMessage(const std::string& text, const std::string& caption) const;
+    // Passes received bytes on in arrival order: straight to the sink while the
+    // connection is up, the screen is not held and nothing older waits in the
+    // ring; the rest queues in the ring for the reader to drain.
+    void Deliver(const uint8_t* data, size_t length);
 
 private:
     void ReaderMain();

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "tests/transport/transport_test_support.h"
 #include "transport/telnet_filter.h"
@@ -257,6 +259,51 @@ TEST_F(TelnetTransportTest, HoldScreenGivesBackPressure) {
     session_.transport->SetHold(false);
     ASSERT_TRUE(session_.sink.WaitForSize(sent.size()));
     EXPECT_TRUE(session_.sink.Received() == sent);
+}
+
+// Hold Screen pressed while a large receive is being displayed stops the display
+// at the next slice; the rest waits and follows on release, nothing lost or doubled.
+TEST_F(TelnetTransportTest, HoldStopsTheDisplayInsideAReceivedChunk) {
+    Connect();
+    bool first = true;
+    session_.sink.onReceive = [&] {
+        if (first) {
+            first = false;
+            session_.transport->SetHold(true);  // as if the key was pressed now
+        }
+    };
+    std::string text(100000, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>('a' + i % 26);
+    }
+    ASSERT_TRUE(peer_->Send(text));
+    ASSERT_TRUE(session_.sink.WaitForSize(1));
+    std::this_thread::sleep_for(200ms);  // time for anything wrongly passed on to arrive
+    EXPECT_EQ(session_.sink.ChunkCount(), 1u);
+    EXPECT_LE(session_.sink.Received().size(), CTransport::kDrainChunk);
+
+    session_.transport->SetHold(false);
+    ASSERT_TRUE(session_.sink.WaitForSize(text.size()));
+    EXPECT_TRUE(session_.sink.Received() == text);
+}
+
+// While the host streams the reader receives without polling in between; a
+// Disconnect must still end the session promptly and close the connection.
+TEST_F(TelnetTransportTest, DisconnectWhileTheHostFloods) {
+    Connect();
+    std::atomic<bool> flooding = true;
+    std::thread host([&] {
+        const std::string block(65536, 'x');
+        while (flooding && ::send(peer_->Fd(), block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    ASSERT_TRUE(session_.sink.WaitForSize(size_t{4} << 20));
+    session_.transport->Disconnect();
+    EXPECT_EQ(session_.transport->State(), TransportState::Closed);
+    ::shutdown(peer_->Fd(), SHUT_RDWR);  // ends a send blocked on a full socket
+    flooding = false;
+    host.join();
+    ExpectClosedWith(nullptr);
 }
 
 TEST_F(TelnetTransportTest, ProxyGreetsThenRelays) {

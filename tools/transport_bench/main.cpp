@@ -1,13 +1,17 @@
 // transport_bench: how fast a Telnet session displays a large stream from a
 // loopback peer, terminal engine included, next to the engine alone.
 //
-//   transport_bench [--repeat K] FILE
+//   transport_bench [--repeat K] [--rounds N] FILE
 //
 // A peer thread sends FILE (255 doubled, as Telnet requires) K times over a
 // loopback connection and closes; the session's reader receives, filters and
 // feeds the engine. The time runs from Start until the reader has ended, so
-// every byte has been interpreted. The engine-only figure feeds the same bytes
-// to a fresh engine in 2048-byte chunks, as `vtreplay --bench` does.
+// every byte has been interpreted. The engine-only figure is what
+// `vtreplay --bench --repeat K FILE` measures: the same headless session (quiet
+// views, as with windows open) fed in 2048-byte chunks; the Telnet session uses
+// that headless session's engine too. The two alternate for N rounds (default
+// 5) and the best time of each is reported, so that a moment of load on a
+// shared machine does not decide the ratio. Rates are in MB/s of 10^6 bytes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,9 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/test_platform.h"
 #include "settings/session_schema.h"
-#include "terminal/vt420_terminal.h"
+#include "tools/vtreplay/headless_session.h"
 #include "transport/engine_link.h"
 #include "transport/telnet_transport.h"
 
@@ -132,13 +135,13 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
         ::close(fd);
     });
 
-    CTestPlatform platform;
-    CVT420Terminal terminal(platform);
+    CHeadlessSession session;
+    CVT420Terminal& terminal = session.Engine();
     terminal.Settings().SetString(setting::HostName, "127.0.0.1");
     terminal.Settings().SetInt(setting::Port, port);
     terminal.Prepare();
     CClosedSignal views;
-    CTelnetTransport transport(platform);
+    CTelnetTransport transport(session.Platform());
     CEngineLink link(terminal, transport);
     transport.SetViews(&views);
     const Clock::time_point start = Clock::now();
@@ -150,43 +153,52 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
     return {seconds, views.ReaderCpu()};
 }
 
+// Exactly the loop of `vtreplay --bench`: the seconds spent inside Receive.
 Timing EngineTiming(const std::vector<uint8_t>& stream, long repeat) {
-    CTestPlatform platform;
-    CVT420Terminal terminal(platform);
-    terminal.Prepare();
+    CHeadlessSession session;
+    session.Engine().Prepare();
     const double cpuStart = ThreadCpuSeconds();
-    const Clock::time_point start = Clock::now();
+    double seconds = 0;
     for (long pass = 0; pass < repeat; ++pass) {
-        for (size_t offset = 0; offset < stream.size(); offset += 2048) {
-            terminal.Receive(stream.data() + offset, std::min<size_t>(2048, stream.size() - offset));
-        }
+        seconds += session.Feed(stream.data(), stream.size(), 2048);
     }
-    return {std::chrono::duration<double>(Clock::now() - start).count(), ThreadCpuSeconds() - cpuStart};
+    return {seconds, ThreadCpuSeconds() - cpuStart};
+}
+
+Timing Best(const Timing& a, const Timing& b) {
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     long repeat = 1;
+    long rounds = 5;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::strtol(argv[++i], nullptr, 10);
         } else {
             path = arg;
         }
     }
     std::ifstream file(path, std::ios::binary);
-    if (path.empty() || !file || repeat < 1) {
-        std::fprintf(stderr, "usage: transport_bench [--repeat K] FILE\n");
+    if (path.empty() || !file || repeat < 1 || rounds < 1) {
+        std::fprintf(stderr, "usage: transport_bench [--repeat K] [--rounds N] FILE\n");
         return 2;
     }
     const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)),
                                       std::istreambuf_iterator<char>());
-    const double megabytes = static_cast<double>(stream.size()) * static_cast<double>(repeat) / (1 << 20);
-    const Timing session = SessionTiming(stream, repeat);
-    const Timing engine = EngineTiming(stream, repeat);
+    const double megabytes = static_cast<double>(stream.size()) * static_cast<double>(repeat) / 1e6;
+    Timing session = SessionTiming(stream, repeat);
+    Timing engine = EngineTiming(stream, repeat);
+    for (long round = 1; round < rounds; ++round) {
+        session = Best(session, SessionTiming(stream, repeat));
+        engine = Best(engine, EngineTiming(stream, repeat));
+    }
     std::printf(
         "%.1f MB  wall: session %.1f MB/s, engine only %.1f MB/s (%.0f %%)  "
         "cpu: reader %.1f MB/s, engine only %.1f MB/s (%.0f %%)\n",
