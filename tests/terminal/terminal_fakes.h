@@ -2,24 +2,36 @@
 // that owns an engine wired to them.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/test_platform.h"
 #include "terminal/vt420_terminal.h"
 
+// The engine calls its views from the reader thread (after a chunk) and from the
+// window thread (ApplyChanges), so recording takes a lock; tests read `events`
+// once those threads are done.
 class CRecordingViews : public ITerminalViews {
 public:
     void RowsChanged(int first, int last) override {
-        events.push_back("rows " + std::to_string(first) + " " + std::to_string(last));
+        Record("rows " + std::to_string(first) + " " + std::to_string(last));
     }
-    void HistoryChanged() override { events.push_back("history"); }
-    void CursorChanged() override { events.push_back("cursor"); }
-    void RebuildFonts() override { events.push_back("fonts"); }
-    void RecalcLayout() override { events.push_back("layout"); }
-    void InvalidateAll() override { events.push_back("invalidate"); }
-    void RecreateCaret() override { events.push_back("caret"); }
+    void HistoryChanged() override { Record("history"); }
+    void CursorChanged() override { Record("cursor"); }
+    void RebuildFonts() override { Record("fonts"); }
+    void RecalcLayout() override { Record("layout"); }
+    void InvalidateAll() override { Record("invalidate"); }
+    void RecreateCaret() override { Record("caret"); }
     std::vector<std::string> events;
+
+private:
+    void Record(std::string event) {
+        std::lock_guard guard(lock_);
+        events.push_back(std::move(event));
+    }
+    std::mutex lock_;
 };
 
 class CRecordingTransport : public ITerminalTransport {
