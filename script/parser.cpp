@@ -125,15 +125,21 @@ std::unique_ptr<ScriptStatement> CScriptParser::ParseNested() {
     return ParseExpressionStatement();
 }
 
-std::unique_ptr<ScriptStatement> CScriptParser::ParseIf() {
+// "keyword ( expression ) body": the shape that if and while share.
+std::unique_ptr<ScriptStatement> CScriptParser::ParseGuarded(ScriptStatementKind kind) {
     auto statement = std::make_unique<ScriptStatement>();
-    statement->kind = ScriptStatementKind::If;
+    statement->kind = kind;
     statement->line = m_token.line;
     Advance();
     Expect('(');
     statement->expression = ParseExpression(0);
     Expect(')');
     statement->body = ParseNested();
+    return statement;
+}
+
+std::unique_ptr<ScriptStatement> CScriptParser::ParseIf() {
+    auto statement = ParseGuarded(ScriptStatementKind::If);
     if (m_token.IsKeyword("else")) {
         Advance();
         statement->otherwise = ParseNested();
@@ -142,15 +148,7 @@ std::unique_ptr<ScriptStatement> CScriptParser::ParseIf() {
 }
 
 std::unique_ptr<ScriptStatement> CScriptParser::ParseWhile() {
-    auto statement = std::make_unique<ScriptStatement>();
-    statement->kind = ScriptStatementKind::While;
-    statement->line = m_token.line;
-    Advance();
-    Expect('(');
-    statement->expression = ParseExpression(0);
-    Expect(')');
-    statement->body = ParseNested();
-    return statement;
+    return ParseGuarded(ScriptStatementKind::While);
 }
 
 std::unique_ptr<ScriptStatement> CScriptParser::ParseFunction() {

@@ -36,6 +36,7 @@ private:
     void Expect(char punctuation);
 
     std::unique_ptr<ScriptStatement> ParseNested();
+    std::unique_ptr<ScriptStatement> ParseGuarded(ScriptStatementKind kind);
     std::unique_ptr<ScriptStatement> ParseIf();
     std::unique_ptr<ScriptStatement> ParseWhile();
     std::unique_ptr<ScriptStatement> ParseFunction();
