@@ -47,7 +47,7 @@ std::string DescribeCharacter(char c) {
 
 }  // namespace
 
-CScriptLexer::CScriptLexer(std::string_view text) : m_text(text.substr(0, text.find('\0'))) {}
+CScriptLexer::CScriptLexer(std::string_view text) : m_text(text) {}
 
 char CScriptLexer::Peek(size_t ahead) const {
     const size_t at = m_pos + ahead;
@@ -61,7 +61,9 @@ void CScriptLexer::SkipBlanksAndComments() {
             m_line += c == '\n' ? 1 : 0;
             ++m_pos;
         } else if (c == '/' && Peek(1) == '/') {
-            while (m_pos < m_text.size() && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') {
+            // A NUL ends the comment too, so that Next reports it.
+            while (m_pos < m_text.size() && m_text[m_pos] != '\r' && m_text[m_pos] != '\n' &&
+                   m_text[m_pos] != '\0') {
                 ++m_pos;
             }
         } else {
@@ -128,18 +130,22 @@ ScriptToken CScriptLexer::ReadNumber() {
 }
 
 // A string runs to the next occurrence of its own quote; there are no escapes.
-// Line breaks inside it count like any other.
+// Line breaks inside it count like any other; a NUL before the closing quote
+// (or the end of the text) is an invalid character.
 ScriptToken CScriptLexer::ReadString() {
     const char quote = m_text[m_pos];
     const int startLine = m_line;
     const size_t start = m_pos + 1;
     const size_t end = m_text.find(quote, start);
+    const std::string_view body = m_text.substr(start, end == std::string_view::npos ? end : end - start);
+    for (char c : body) {
+        if (c == '\0') {
+            throw CScriptException(SE_INVALID_CHARACTER, DescribeCharacter(c), m_line);
+        }
+        m_line += c == '\n' ? 1 : 0;
+    }
     if (end == std::string_view::npos) {
         throw CScriptException(SE_UNTERMINATED_STRING, {}, startLine);
-    }
-    std::string_view body = m_text.substr(start, end - start);
-    for (char c : body) {
-        m_line += c == '\n' ? 1 : 0;
     }
     m_pos = end + 1;
     return ScriptToken{ScriptTokenKind::String, std::string(body), startLine};

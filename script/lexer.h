@@ -27,15 +27,16 @@ struct ScriptToken {
     bool IsKeyword(std::string_view word) const { return Is(ScriptTokenKind::Keyword, word); }
 };
 
-// The lexer reads the text up to its end or its first NUL. Bytes from 0x80 to
-// 0xFF are allowed inside strings and comments only; elsewhere they are
-// invalid characters like any other unknown byte.
+// The lexer reads the whole text. Bytes from 0x80 to 0xFF are allowed inside
+// strings and comments only; elsewhere they are invalid characters like any
+// other unknown byte. A NUL is an invalid character wherever it stands, even
+// in a string or a comment: it never ends the text early.
 class CScriptLexer {
 public:
     explicit CScriptLexer(std::string_view text);
 
     // Reads the next token; raises 1010 for a character that starts no token
-    // and 1014 for a string without its closing quote.
+    // or a NUL, and 1014 for a string without its closing quote.
     ScriptToken Next();
 
     // The line the lexer has reached (1 at the start).

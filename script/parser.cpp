@@ -73,13 +73,17 @@ void CScriptParser::EnsureStarted() {
     }
 }
 
-void CScriptParser::Fail(int code, std::string text) const {
-    throw CScriptException(code, std::move(text), Line());
+void CScriptParser::Fail(int code, std::string token) const {
+    if (token.size() > kMaxQuotedToken) {
+        token.resize(kMaxQuotedToken);
+        token += "...";
+    }
+    throw CScriptException(code, std::move(token), Line());
 }
 
 void CScriptParser::Expect(char punctuation) {
     if (!m_token.IsPunctuation(punctuation)) {
-        Fail(SE_UNEXPECTED_CHARACTER, m_token.text);
+        Fail(SE_UNEXPECTED_CHARACTER);
     }
     Advance();
 }
@@ -113,7 +117,7 @@ std::unique_ptr<ScriptStatement> CScriptParser::ParseNested() {
             return ParseReturn();
         }
         // `else` without its `if`.
-        Fail(SE_UNEXPECTED_CHARACTER, m_token.text);
+        Fail(SE_UNEXPECTED_CHARACTER);
     }
     if (m_token.IsPunctuation('{')) {
         return ParseBlock();
@@ -283,7 +287,7 @@ std::unique_ptr<ScriptExpression> CScriptParser::ParsePrimary() {
         Expect(')');
         return inner;
     }
-    Fail(SE_UNEXPECTED_CHARACTER, m_token.text);
+    Fail(SE_UNEXPECTED_CHARACTER);
 }
 
 // A variable, a call `name(...)` or a subscript `name[...]`.

@@ -1,6 +1,7 @@
 // Parses script text one top-level statement at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ public:
     static constexpr int kMaxNesting = 200;
     // How tall one expression tree may grow (long operator chains too).
     static constexpr int kMaxExpressionDepth = 1000;
+    // An error quotes at most this many characters of a token, then "...".
+    static constexpr size_t kMaxQuotedToken = 40;
 
     // Function definitions are appended to functions and assigned to their
     // names in globals while they are parsed.
@@ -32,7 +35,8 @@ private:
 
     void Advance();
     void EnsureStarted();
-    [[noreturn]] void Fail(int code, std::string text = {}) const;
+    // Raises a syntax error; `token`, when given, is quoted (shortened when long).
+    [[noreturn]] void Fail(int code, std::string token = {}) const;
     void Expect(char punctuation);
 
     std::unique_ptr<ScriptStatement> ParseNested();

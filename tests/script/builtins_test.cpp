@@ -223,7 +223,7 @@ TEST(ErrorReport, FormatsWithAndWithoutText) {
         RunTestScript(host, "x = 1;\nf = sys.OpenFile(\"x\", \"q\");", false, "login.zvs");
     EXPECT_EQ(result.report, "Script Error:\n\nlogin.zvs  (Line 2) : E1090 Cannot open file: \"x\"");
     result = RunTestScript(host, "x = 1;\n\n\ny = (1;\n", false, "/home/u/a.zvs");
-    EXPECT_EQ(result.report, "Script Error:\n\n/home/u/a.zvs  (Line 4) : E1011 Unexpected character: \";\"");
+    EXPECT_EQ(result.report, "Script Error:\n\n/home/u/a.zvs (Line 4) : E1011 Unexpected character");
     result = RunTestScript(host, "x = 1;\ny = 1 +\n\n");
     EXPECT_EQ(result.report, "Script Error:\n\n<No Name> (Line 4) : E1011 Unexpected character");
 }

@@ -102,9 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {K::Punctuation, "}", 1},
                    {K::Punctuation, ";", 1},
                    {K::Punctuation, ",", 1},
-                   {K::End, "", 1}}},
-        // The text ends at its first NUL.
-        TokenCase{std::string("a\0#", 3), {{K::Identifier, "a", 1}, {K::End, "", 1}}}));
+                   {K::End, "", 1}}}));
 
 struct ErrorCase {
     std::string text;
@@ -136,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LexerErrors,
     testing::Values(ErrorCase{"x = #1;", 1010, 1, "#"}, ErrorCase{"\n\nx = @;", 1010, 3, "@"},
                     ErrorCase{"x = \xE9;", 1010, 1, "\\xE9"}, ErrorCase{"x = \x01;", 1010, 1, "\\x01"},
+                    // A NUL does not end the text.
+                    ErrorCase{std::string("a\0#", 3), 1010, 1, "\\x00"},
                     // Unterminated strings report the line where they start.
                     ErrorCase{"x = 1;\ny = \"abc\n\n", 1014, 2, ""}, ErrorCase{"x = 'abc\"", 1014, 1, ""}));
 

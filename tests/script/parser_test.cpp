@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct ParseErrorCase {
     std::string script;
     int code;
@@ -28,29 +30,44 @@ TEST_P(ParseErrors, EndTheScriptWithCodeAndLine) {
     EXPECT_EQ(result.text, c.text) << c.script;
 }
 
+// A long token: an error quotes its first 40 characters and "...".
+const std::string kLong(100, 'x');
+const std::string kQuoted = std::string(40, 'x') + "...";
+
+// 1011 names no token; 1001, 1002 and 1012 quote the token.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrors,
     testing::Values(
         // No unary operators.
-        ParseErrorCase{"x = -1;", 1011, 1, "-"}, ParseErrorCase{"x =-1;", 1012, 1, "=-"},
-        ParseErrorCase{"x = !y;", 1011, 1, "!"}, ParseErrorCase{"x = 1 ! 2;", 1012, 1, "!"},
+        ParseErrorCase{"x = -1;", 1011, 1, ""}, ParseErrorCase{"x =-1;", 1012, 1, "=-"},
+        ParseErrorCase{"x = !y;", 1011, 1, ""}, ParseErrorCase{"x = 1 ! 2;", 1012, 1, "!"},
         ParseErrorCase{"x = 1 === 2;", 1012, 1, "==="},
         // An empty statement, and a missing `;` at the end of the text.
-        ParseErrorCase{";", 1011, 1, ";"}, ParseErrorCase{"x = 1;\nx = 1", 1011, 2, ""},
+        ParseErrorCase{";", 1011, 1, ""}, ParseErrorCase{"x = 1;\nx = 1", 1011, 2, ""},
         ParseErrorCase{"function 1() {}", 1001, 1, "1"}, ParseErrorCase{"function if() {}", 1001, 1, "if"},
         ParseErrorCase{"function f(a 1) {}", 1002, 1, "1"},
         ParseErrorCase{"function f(a,,b) {}", 1002, 1, ","}, ParseErrorCase{"function f(a", 1002, 1, ""},
-        ParseErrorCase{"function f a) {}", 1011, 1, "a"}, ParseErrorCase{"else x = 1;", 1011, 1, "else"},
-        ParseErrorCase{"return 1;", 1011, 1, "1"}, ParseErrorCase{"if x == 1 y = 2;", 1011, 1, "x"},
-        ParseErrorCase{"while (1 x = 2;", 1011, 1, "x"}, ParseErrorCase{"x = (1 + 2;", 1011, 1, ";"},
-        ParseErrorCase{"}", 1011, 1, "}"}, ParseErrorCase{"send(1 2", 1011, 1, ""},
+        ParseErrorCase{"function f a) {}", 1011, 1, ""}, ParseErrorCase{"else x = 1;", 1011, 1, ""},
+        ParseErrorCase{"return 1;", 1011, 1, ""}, ParseErrorCase{"if x == 1 y = 2;", 1011, 1, ""},
+        ParseErrorCase{"while (1 x = 2;", 1011, 1, ""}, ParseErrorCase{"x = (1 + 2;", 1011, 1, ""},
+        ParseErrorCase{"}", 1011, 1, ""}, ParseErrorCase{"send(1 2", 1011, 1, ""},
+        ParseErrorCase{"x = 1 '" + kLong + "';", 1011, 1, ""},
         // A block or a body still open at the end of the text.
         ParseErrorCase{"{ x = 1;\n\n", 1011, 3, ""}, ParseErrorCase{"if (1)", 1011, 1, ""},
         ParseErrorCase{"while (1) {", 1011, 1, ""},
         // Comments and strings spanning lines keep later line numbers right.
-        ParseErrorCase{"x = 1;\n\n// note: a comment\ny = 2;\nz = -3;", 1011, 5, "-"},
-        ParseErrorCase{"s = 'one\ntwo\nthree';\nx = -1;", 1011, 4, "-"},
-        ParseErrorCase{"x = 1;\r\ny = 2;\r\nz = 3;\r\nw = 4 4;\r\n", 1011, 4, "4"}));
+        ParseErrorCase{"x = 1;\n\n// note: a comment\ny = 2;\nz = -3;", 1011, 5, ""},
+        ParseErrorCase{"s = 'one\ntwo\nthree';\nx = -1;", 1011, 4, ""},
+        ParseErrorCase{"x = 1;\r\ny = 2;\r\nz = 3;\r\nw = 4 4;\r\n", 1011, 4, ""},
+        // Long tokens are shortened; one of exactly 40 characters is not.
+        ParseErrorCase{"function '" + kLong + "'() {}", 1001, 1, kQuoted},
+        ParseErrorCase{"function f(a '" + kLong.substr(0, 40) + "') {}", 1002, 1, kLong.substr(0, 40)},
+        ParseErrorCase{"function f(a '" + kLong + "') {}", 1002, 1, kQuoted},
+        ParseErrorCase{"x = 1 " + std::string(60, '+') + " 2;", 1012, 1, std::string(40, '+') + "..."},
+        // A NUL is an invalid character wherever it stands, not the end of the text.
+        ParseErrorCase{"x = 1;\n\0"s, 1010, 2, "\\x00"},
+        ParseErrorCase{"x = 1; // c\0\ny = 2;"s, 1010, 1, "\\x00"},
+        ParseErrorCase{"s = 'a\nb\0c';"s, 1010, 2, "\\x00"}, ParseErrorCase{"s = 'a\0"s, 1010, 1, "\\x00"}));
 
 TEST(Parser, StatementsBeforeASyntaxErrorHaveRun) {
     CFakeScriptHost host;

@@ -200,8 +200,8 @@ TEST(ScriptThreads, ScriptFilesAreLoadedOrReported) {
     std::fclose(file);
     EXPECT_TRUE(list.RunScript(path, true, false));
     EXPECT_TRUE(owner.WaitForCall("Send:hi"));
-    EXPECT_TRUE(owner.WaitForCall("Error:Script Error:\n\n" + path +
-                                  "  (Line 4) : E1011 Unexpected character: \"-\""));
+    EXPECT_TRUE(
+        owner.WaitForCall("Error:Script Error:\n\n" + path + " (Line 4) : E1011 Unexpected character"));
     std::remove(path.c_str());
 }
 

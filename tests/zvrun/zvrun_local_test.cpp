@@ -82,7 +82,7 @@ const ScriptCase kScriptCases[] = {
      {"--local"},
      "x = 1;\ny = 2;\nz = 3;\na = 4 5;\n",
      1,
-     {"Script Error:\n\n", "case.zvs  (Line 4) : E1011 Unexpected character: \"5\""}},
+     {"Script Error:\n\n", "case.zvs (Line 4) : E1011 Unexpected character\n"}},
     {"DivisionByZeroIsAScriptError", {"--local"}, "x = 0;\ny = 5 / x;\n", 1, {"(Line 2) : E1073"}},
     {"ColumnsOutsideThePagesIsRefused", {"--local"}, "term.Columns = 100;\n", 1, {"E1084", "\"Columns\""}},
     {"HostScriptCannotBeAssigned", {"--local"}, "term.HostScript = 1;\n", 1, {"E1081"}},
