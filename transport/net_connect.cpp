@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +25,7 @@ struct ResolveJob {
     std::mutex lock;
     addrinfo* addresses = nullptr;
     int error = 0;
+    int systemError = 0;  // errno of an EAI_SYSTEM failure
     ~ResolveJob() {
         if (addresses != nullptr) {
             freeaddrinfo(addresses);
@@ -43,8 +45,10 @@ std::shared_ptr<ResolveJob> StartResolve(const std::string& host, int port) {
             hints.ai_socktype = SOCK_STREAM;
             addrinfo* found = nullptr;
             const int error = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+            const int systemError = errno;
             std::lock_guard guard(job->lock);
             job->error = error;
+            job->systemError = systemError;
             job->addresses = error == 0 ? found : nullptr;
             job->done.Signal();
         }).detach();
@@ -63,9 +67,11 @@ int PollTimeout(const Clock::time_point* deadline) {
     return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
 }
 
-// Waits for `fd` to report `events` or the stop descriptor; the outcome says
-// which (Connected meaning "the event came").
-ConnectOutcome WaitFor(int fd, short events, int stopFd, const Clock::time_point* deadline) {
+// How a wait for a descriptor ended.
+enum class Waited { Ready, Stopped, TimedOut, Failed };
+
+// Waits for `fd` to report `events`, the stop descriptor or the deadline.
+Waited WaitFor(int fd, short events, int stopFd, const Clock::time_point* deadline) {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, events, 0}};
     for (;;) {
         const int ready = ::poll(fds, 2, PollTimeout(deadline));
@@ -73,42 +79,74 @@ ConnectOutcome WaitFor(int fd, short events, int stopFd, const Clock::time_point
             continue;
         }
         if (ready < 0) {
-            return ConnectOutcome::Failed;
+            return Waited::Failed;
         }
         if (fds[0].revents != 0) {
-            return ConnectOutcome::Aborted;
+            return Waited::Stopped;
         }
-        if (ready == 0) {
-            return ConnectOutcome::Failed;
-        }
-        return ConnectOutcome::Connected;
+        return ready == 0 ? Waited::TimedOut : Waited::Ready;
     }
 }
 
-ConnectResult TryAddress(const addrinfo& address, int stopFd, const Clock::time_point* deadline) {
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string ResolveFailure(int error, int systemError) {
+    if (error == EAI_NONAME
+#ifdef EAI_NODATA
+        || error == EAI_NODATA
+#endif
+    ) {
+        return "host name not found";
+    }
+    const std::string why = error == EAI_SYSTEM ? ErrorText(systemError) : gai_strerror(error);
+    return "host name lookup failed: " + why;
+}
+
+// A wait that did not end Ready as a result: aborted, or failed with its reason.
+ConnectResult Unfinished(Waited waited, const char* timedOut) {
     ConnectResult result;
+    if (waited == Waited::Stopped) {
+        result.outcome = ConnectOutcome::Aborted;
+    } else {
+        result.failure = waited == Waited::TimedOut ? timedOut : ErrorText(errno);
+    }
+    return result;
+}
+
+ConnectResult Failure(int error) {
+    ConnectResult result;
+    result.failure = ErrorText(error);
+    return result;
+}
+
+ConnectResult TryAddress(const addrinfo& address, int stopFd, const Clock::time_point* deadline) {
     CUniqueFd fd(
         ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol));
     if (!fd.Valid()) {
-        return result;
+        return Failure(errno);
     }
     if (::connect(fd.Get(), address.ai_addr, address.ai_addrlen) != 0) {
         if (errno != EINPROGRESS) {
-            return result;
+            return Failure(errno);
         }
-        result.outcome = WaitFor(fd.Get(), POLLOUT, stopFd, deadline);
-        if (result.outcome != ConnectOutcome::Connected) {
-            return result;
+        const Waited waited = WaitFor(fd.Get(), POLLOUT, stopFd, deadline);
+        if (waited != Waited::Ready) {
+            return Unfinished(waited, "Connection timed out");
         }
         int error = 0;
         socklen_t size = sizeof error;
-        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-            result.outcome = ConnectOutcome::Failed;
-            return result;
+        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+            return Failure(errno);
+        }
+        if (error != 0) {
+            return Failure(error);
         }
     }
     const int on = 1;
     ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // keystrokes go out at once
+    ConnectResult result;
     result.outcome = ConnectOutcome::Connected;
     result.socket = std::move(fd);
     return result;
@@ -118,7 +156,12 @@ ConnectResult TryAddress(const addrinfo& address, int stopFd, const Clock::time_
 
 ConnectResult ConnectTcp(const std::string& host, int port, int stopFd, std::chrono::milliseconds timeout) {
     ConnectResult result;
-    if (host.empty() || port <= 0 || port > 65535) {
+    if (host.empty()) {
+        result.failure = "no host name";
+        return result;
+    }
+    if (port <= 0 || port > 65535) {
+        result.failure = "port " + std::to_string(port) + " out of range";
         return result;
     }
     const Clock::time_point deadline = Clock::now() + timeout;
@@ -126,14 +169,19 @@ ConnectResult ConnectTcp(const std::string& host, int port, int stopFd, std::chr
 
     const std::shared_ptr<ResolveJob> job = StartResolve(host, port);
     if (job == nullptr) {
+        result.failure = "cannot start the host name lookup";
         return result;
     }
-    result.outcome = WaitFor(job->done.Fd(), POLLIN, stopFd, limit);
-    if (result.outcome != ConnectOutcome::Connected) {
-        return result;
+    const Waited resolved = WaitFor(job->done.Fd(), POLLIN, stopFd, limit);
+    if (resolved != Waited::Ready) {
+        return Unfinished(resolved, "host name lookup timed out");
     }
     std::lock_guard guard(job->lock);
-    result.outcome = ConnectOutcome::Failed;
+    if (job->error != 0) {
+        result.failure = ResolveFailure(job->error, job->systemError);
+        return result;
+    }
+    result.failure = "host name not found";
     for (const addrinfo* address = job->addresses; address != nullptr; address = address->ai_next) {
         result = TryAddress(*address, stopFd, limit);
         if (result.outcome != ConnectOutcome::Failed) {

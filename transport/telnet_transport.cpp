@@ -32,6 +32,11 @@ std::string CTelnetTransport::Describe(const ITransportSettings& settings) const
     return settings.GetString(TransportSetting::HostName);
 }
 
+std::optional<ConnectAttempt> CTelnetTransport::LastConnectAttempt() const {
+    std::lock_guard guard(attemptLock_);
+    return attempt_;
+}
+
 // Connects directly, or to the proxy, waits for its greeting (which stays in the
 // ring and is displayed once connected) and names the destination.
 bool CTelnetTransport::Open() {
@@ -41,15 +46,24 @@ bool CTelnetTransport::Open() {
     if (proxy.empty()) {
         return Connect(host_, port_);
     }
-    if (!Connect(proxy, IntSetting(TransportSetting::Speed))) {
+    if (!Connect(proxy, IntSetting(TransportSetting::Speed)) || !AwaitProxyGreeting()) {
         return false;
     }
-    // A proxy that closes before greeting counts as a failed connection; an
-    // abort here leaves the state Closing, so the reader closes quietly.
+    const std::string line = host_ + " " + std::to_string(port_) + "\n";
+    return Enqueue(reinterpret_cast<const uint8_t*>(line.data()), line.size()) ||
+           ConnectFailed("cannot send the destination to the proxy");
+}
+
+// A proxy that closes before greeting counts as a failed connection; an abort
+// here leaves the state Closing, so the reader closes quietly.
+bool CTelnetTransport::AwaitProxyGreeting() {
     for (;;) {
         const Wait event = WaitForSocket(true);
-        if (event == Wait::Stop || event == Wait::Failed) {
+        if (event == Wait::Stop) {
             return false;
+        }
+        if (event == Wait::Failed) {
+            return ConnectFailed("the connection to the proxy failed");
         }
         if (event == Wait::Wakeup) {
             Wakeup().Drain();
@@ -57,25 +71,34 @@ bool CTelnetTransport::Open() {
         }
         const Received got = ReceiveChunk();
         if (got == Received::Closed) {
-            return false;
+            return ConnectFailed("the proxy closed the connection");
         }
         if (got == Received::Data) {
-            break;
+            return true;
         }
     }
-    const std::string line = host_ + " " + std::to_string(port_) + "\n";
-    return Enqueue(reinterpret_cast<const uint8_t*>(line.data()), line.size());
 }
 
 bool CTelnetTransport::Connect(const std::string& host, int port) {
+    {
+        std::lock_guard guard(attemptLock_);
+        attempt_ = ConnectAttempt{host, port, {}};
+    }
     ConnectResult result = ConnectTcp(host, port, StopSignal().Fd(), connectTimeout_);
     if (result.outcome != ConnectOutcome::Connected) {
-        return false;
+        return ConnectFailed(std::move(result.failure));
     }
     std::lock_guard guard(sendLock_);
     socket_ = std::move(result.socket);
     sendFailed_ = false;
     return true;
+}
+
+// Keeps the reason of a failed attempt; always false.
+bool CTelnetTransport::ConnectFailed(std::string why) {
+    std::lock_guard guard(attemptLock_);
+    attempt_.failure = std::move(why);
+    return false;
 }
 
 bool CTelnetTransport::Close() {

@@ -33,6 +33,7 @@ public:
 
     bool ApplySettings(const ITransportSettings& settings) override;
     std::string Describe(const ITransportSettings& settings) const override;
+    std::optional<ConnectAttempt> LastConnectAttempt() const override;
 
 protected:
     bool Initialize() override { return true; }
@@ -48,6 +49,8 @@ private:
     enum class Received { Data, Nothing, Closed };
 
     bool Connect(const std::string& host, int port);
+    bool ConnectFailed(std::string why);
+    bool AwaitProxyGreeting();
     Wait WaitForSocket(bool wantData);
     Received ReceiveChunk();
     bool Enqueue(const uint8_t* data, size_t length);
@@ -65,6 +68,9 @@ private:
     std::chrono::milliseconds connectTimeout_{0};
     std::string host_;
     int port_ = 0;
+    // Written by the reader while it connects, read by anyone.
+    mutable std::mutex attemptLock_;
+    ConnectAttempt attempt_;
 
     // Output not yet taken by the socket; every send happens under this lock so
     // replies and typed data never interleave inside a unit.

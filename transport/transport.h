@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,14 @@
 #include "transport/ring_buffer.h"
 #include "transport/sync.h"
 #include "transport/transport_interfaces.h"
+
+// A network transport's last connection attempt: where it went (the proxy,
+// for a session through one) and why it failed.
+struct ConnectAttempt {
+    std::string host;
+    int port = 0;
+    std::string failure;  // empty while it runs and when it succeeded
+};
 
 class CTransport {
 public:
@@ -62,6 +71,9 @@ public:
     // Reacts to changed communication settings of a live session (never reconnects).
     virtual bool ApplySettings(const ITransportSettings& settings) = 0;
     virtual std::string Describe(const ITransportSettings& settings) const = 0;
+    // The last connection attempt, for messages that name the host and the
+    // reason; none for transports that do not connect over a network.
+    virtual std::optional<ConnectAttempt> LastConnectAttempt() const { return std::nullopt; }
 
     // Bytes waiting in the receive ring (for tests and diagnostics).
     size_t PendingReceive() const { return ring_.Used(); }

@@ -350,17 +350,25 @@ TEST_F(TelnetTransportTest, ProxyClosingBeforeGreetingFails) {
     Begin("h", 23);
     proxy.Accept().Close();
     ExpectClosedWith(kCannotConnect);
+    const std::optional<ConnectAttempt> attempt = session_.transport->LastConnectAttempt();
+    ASSERT_TRUE(attempt.has_value());
+    EXPECT_EQ(attempt->host, "127.0.0.1");
+    EXPECT_EQ(attempt->port, proxy.Port());
+    EXPECT_EQ(attempt->failure, "the proxy closed the connection");
 }
 
+// Each failure keeps its reason for callers that show more than the message.
 TEST_F(TelnetTransportTest, FailedConnectionsShowTheMessage) {
     struct Case {
         std::string host;
         int port;
+        std::string failure;  // the start of the reason
     } cases[] = {
-        {"127.0.0.1", UnusedPort()},   // nothing listens
-        {"no-such-host.invalid", 23},  // cannot be resolved
-        {"", 23},                      // no host at all
-        {"127.0.0.1", 70000},          // not a port
+        {"127.0.0.1", UnusedPort(), "Connection refused"},  // nothing listens
+        // Cannot be resolved: "not found", or "lookup failed: ..." without a name server.
+        {"no-such-host.invalid", 23, "host name "},
+        {"", 23, "no host name"},                         // no host at all
+        {"127.0.0.1", 70000, "port 70000 out of range"},  // not a port
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host + ":" + std::to_string(c.port));
@@ -375,6 +383,11 @@ TEST_F(TelnetTransportTest, FailedConnectionsShowTheMessage) {
         EXPECT_EQ(std::count(states.begin(), states.end(), TransportState::Connected), 0);
         ASSERT_EQ(session.Messages().size(), 1u);
         EXPECT_EQ(session.Messages()[0].text, kCannotConnect);
+        const std::optional<ConnectAttempt> attempt = session.transport->LastConnectAttempt();
+        ASSERT_TRUE(attempt.has_value());
+        EXPECT_EQ(attempt->host, c.host);
+        EXPECT_EQ(attempt->port, c.port);
+        EXPECT_EQ(attempt->failure.rfind(c.failure, 0), 0u) << attempt->failure;
     }
 }
 
@@ -424,6 +437,9 @@ TEST_F(TelnetTransportTest, ConnectTimeoutEndsWithTheMessage) {
     session_.Attach(std::move(telnet));
     ASSERT_TRUE(session_.transport->Start());
     ExpectClosedWith(kCannotConnect);
+    const std::optional<ConnectAttempt> attempt = session_.transport->LastConnectAttempt();
+    ASSERT_TRUE(attempt.has_value());
+    EXPECT_EQ(attempt->failure, "Connection timed out");
 }
 
 TEST_F(TelnetTransportTest, ConnectsOverIpv6) {
