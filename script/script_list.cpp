@@ -39,17 +39,18 @@ bool CScriptList::RunScript(const std::string& source, bool isFile, bool hostIni
 
 std::shared_ptr<CScript> CScriptList::StartScript(const std::string& source, bool isFile,
                                                   bool hostInitiated) {
-    std::string name = CScriptRunner::kTextScriptName;
-    std::string text = source;
-    if (isFile) {
-        std::optional<std::string> loaded = ReadScriptFile(source, kMaxScriptFileSize);
-        if (!loaded) {
-            m_owner.ShowMessage(kCannotLoad);
-            return nullptr;
-        }
-        name = source;
-        text = std::move(*loaded);
+    if (!isFile) {
+        return StartLoaded(CScriptRunner::kTextScriptName, source, hostInitiated);
     }
+    std::optional<std::string> loaded = ReadScriptFile(source, kMaxScriptFileSize);
+    if (!loaded) {
+        m_owner.ShowMessage(kCannotLoad);
+        return nullptr;
+    }
+    return StartLoaded(source, std::move(*loaded), hostInitiated);
+}
+
+std::shared_ptr<CScript> CScriptList::StartLoaded(std::string name, std::string text, bool hostInitiated) {
     auto script = std::make_shared<CScript>(m_owner, std::move(name), std::move(text), hostInitiated);
     {
         std::lock_guard lock(m_mutex);

@@ -27,6 +27,9 @@ public:
     // The same, giving the started script (null when none was started), for
     // callers that follow one script to its end.
     std::shared_ptr<CScript> StartScript(const std::string& source, bool isFile, bool hostInitiated);
+    // Starts a script whose text the caller has read, under `name` (for a
+    // file, its name, which the error report shows).
+    std::shared_ptr<CScript> StartLoaded(std::string name, std::string text, bool hostInitiated);
 
     // Reader thread: gives a displayed character (or HT, CR, LF) to every
     // script that has not finished, in the order they were started, and

@@ -66,6 +66,11 @@ std::shared_ptr<CScript> CSessionScripts::StartScript(const std::string& source,
     return m_scripts.StartScript(source, isFile, hostInitiated);
 }
 
+std::shared_ptr<CScript> CSessionScripts::StartLoaded(std::string name, std::string text,
+                                                      bool hostInitiated) {
+    return m_scripts.StartLoaded(std::move(name), std::move(text), hostInitiated);
+}
+
 void CSessionScripts::StopAll() {
     m_scripts.StopAll();
 }

@@ -49,6 +49,8 @@ public:
 
     // Starts a script and gives it, for callers that follow it to its end.
     std::shared_ptr<CScript> StartScript(const std::string& source, bool isFile, bool hostInitiated);
+    // The same for a script whose text the caller has read (CScriptList::StartLoaded).
+    std::shared_ptr<CScript> StartLoaded(std::string name, std::string text, bool hostInitiated);
     // Ends every script cooperatively and waits for them; later starts do nothing.
     void StopAll();
 

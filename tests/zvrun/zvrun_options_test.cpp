@@ -71,13 +71,26 @@ TEST(ZvrunSession, DamagedSessionFileIsStatus4) {
     EXPECT_NE(result.err.find("Unexpected file format."), std::string::npos) << result.err;
 }
 
-TEST(ZvrunSession, DeadPortIsStatus2) {
+// The message is followed by a line that names the host, the port and the reason.
+TEST(ZvrunSession, FailedConnectionIsStatus2WithTheReason) {
     CScratch scratch;
-    const std::string host = "127.0.0.1:" + std::to_string(UnusedPort());
-    const RunResult result = scratch.Run({"--host", host, scratch.Write("s.zvs", "MessageBox(\"ran\");\n")});
-    EXPECT_EQ(result.status, 2) << result.err;
-    EXPECT_NE(result.err.find("Cannot connect to remote host"), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("ran"), std::string::npos);
+    const std::string script = scratch.Write("s.zvs", "MessageBox(\"ran\");\n");
+    const std::string port = std::to_string(UnusedPort());
+    const struct {
+        std::string host;
+        std::string reason;  // the start of the second line
+    } cases[] = {
+        {"127.0.0.1:" + port,
+         "zvrun: could not connect to 127.0.0.1 port " + port + ": Connection refused\n"},
+        // "not found", or "lookup failed: ..." where no name server answers.
+        {"no-such-host.invalid", "zvrun: could not connect to no-such-host.invalid port 23: host name "},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = scratch.Run({"--host", c.host, script});
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err.rfind("Cannot connect to remote host\n" + c.reason, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("ran"), std::string::npos);
+    }
 }
 
 // Settings written to a session file: Local, with a user name.

@@ -89,19 +89,29 @@ std::string CScratch::TemplateFolder() const {
 }
 
 RunResult CScratch::Run(const std::vector<std::string>& arguments, std::chrono::milliseconds guard) const {
+    std::vector<std::string> argv{ZVRUN_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Execute(std::move(argv), guard);
+}
+
+RunResult CScratch::RunShell(const std::string& command, std::chrono::milliseconds guard) const {
+    return Execute({"/bin/bash", "-c", command}, guard);
+}
+
+RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::milliseconds guard) const {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         return result;
     }
-    std::vector<std::string> argv{ZVRUN_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment{"XDG_CONFIG_HOME=" + m_path + "/config",
-                                         "XDG_DATA_HOME=" + m_path + "/data"};
+                                         "XDG_DATA_HOME=" + m_path + "/data",
+                                         std::string("ZVRUN=") + ZVRUN_PATH};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0) {
+        if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0 &&
+            text.rfind("ZVRUN=", 0) != 0) {
             environment.push_back(text);
         }
     }
@@ -110,6 +120,7 @@ RunResult CScratch::Run(const std::vector<std::string>& arguments, std::chrono::
     const Clock::time_point start = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);  // a group of its own, so that a guard kills every process of the run
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
         if (::chdir(m_path.c_str()) != 0) {
@@ -117,6 +128,9 @@ RunResult CScratch::Run(const std::vector<std::string>& arguments, std::chrono::
         }
         ::execve(argPointers[0], argPointers.data(), envPointers.data());
         ::_exit(127);
+    }
+    if (pid > 0) {
+        ::setpgid(pid, pid);  // also here: the guard may fire before the child runs
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -127,7 +141,7 @@ RunResult CScratch::Run(const std::vector<std::string>& arguments, std::chrono::
         return result;
     }
     if (!finished) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -40,8 +40,13 @@ public:
     // Runs zvrun with `arguments` in this folder; a run that takes longer than
     // `guard` is killed and reported with status -1.
     RunResult Run(const std::vector<std::string>& arguments, std::chrono::milliseconds guard = 60s) const;
+    // Runs a bash command line in this folder, with $ZVRUN naming the program:
+    // for pipes, FIFOs and redirections of zvrun's own descriptors.
+    RunResult RunShell(const std::string& command, std::chrono::milliseconds guard = 60s) const;
 
 private:
+    RunResult Execute(std::vector<std::string> argv, std::chrono::milliseconds guard) const;
+
     std::string m_path;
 };
 

@@ -168,7 +168,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 const char* UsageText() {
     return "usage: zvrun [--session FILE | --host NAME[:PORT] | --local] [--set KEY=VALUE]...\n"
            "             [--timeout SECONDS] [--screen] SCRIPT.zvs\n"
-           "Runs a ZorvaneScript against one session without a window.\n"
+           "       zvrun --help\n"
+           "Runs a ZorvaneScript against one session without a window. The script and\n"
+           "the session file may be pipes (each input is read once).\n"
            "Exit status: 0 the script ended, 1 script error, 2 no connection, 3 time-out,\n"
-           "4 bad option, unknown setting or unreadable file.\n";
+           "4 bad option, unknown setting or unreadable file, 5 output not written.\n";
 }

@@ -1,6 +1,7 @@
 // The command line of zvrun:
 //   zvrun [--session FILE | --host NAME[:PORT] | --local] [--set KEY=VALUE]...
 //         [--timeout SECONDS] [--screen] SCRIPT.zvs
+//   zvrun --help
 #pragma once
 
 #include <optional>
@@ -15,6 +16,7 @@ enum ZvrunExit : int {
     kExitNoConnection = 2,
     kExitTimeout = 3,
     kExitUsage = 4,
+    kExitOutput = 5,  // the screen, the usage text or a message could not be written
 };
 
 // Where the session's settings come from.

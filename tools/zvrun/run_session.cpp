@@ -1,10 +1,13 @@
 #include "tools/zvrun/run_session.h"
 
+#include <cerrno>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "settings/session_schema.h"
 #include "tools/zvrun/session_setup.h"
+#include "tools/zvrun/zvrun_io.h"
 #include "transport/transport_factory.h"
 
 namespace {
@@ -16,6 +19,19 @@ constexpr std::chrono::milliseconds kPollStep = 10ms;
 // How long ending the scripts and the connection may take before zvrun gives
 // up waiting (a script may be inside a long sys.System command).
 constexpr std::chrono::seconds kShutdownLimit = 5s;
+
+// Why the connection failed, naming the host and port when the transport
+// knows them: "could not connect to example.org port 23: Connection refused".
+std::string ConnectFailureText(const std::optional<ConnectAttempt>& attempt) {
+    std::string text = "could not connect";
+    if (!attempt || attempt->failure.empty()) {
+        return text;
+    }
+    if (!attempt->host.empty()) {
+        text += " to " + attempt->host + " port " + std::to_string(attempt->port);
+    }
+    return text + ": " + attempt->failure;
+}
 
 }  // namespace
 
@@ -59,18 +75,32 @@ int CRunSession::Run(std::ostream& screen) {
         std::_Exit(status);
     }
     if (m_options.screen && m_terminal) {
-        screen << CurrentPageText(*m_terminal);
-        screen.flush();
+        status = PrintScreen(screen, status);
     }
     return status;
+}
+
+// A screen that cannot be written is reported; it decides the status only
+// when nothing failed before.
+int CRunSession::PrintScreen(std::ostream& screen, int status) {
+    errno = 0;
+    screen << CurrentPageText(*m_terminal) << std::flush;
+    if (screen) {
+        return status;
+    }
+    Fail(kExitOutput, "cannot write the screen to standard output: " + WriteFailureText());
+    return status == kExitNormal ? kExitOutput : status;
 }
 
 // Settings, --set values, the transport and the engine, before connecting.
 int CRunSession::Prepare() {
     std::string error;
-    if (!ReadScriptFile(m_options.scriptFile, CScriptList::kMaxScriptFileSize)) {
-        return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile);
+    std::optional<std::string> text =
+        ReadInputOnce(m_options.scriptFile, CScriptList::kMaxScriptFileSize, error);
+    if (!text) {
+        return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile + ": " + error);
     }
+    m_scriptText = std::move(*text);
     CSessionSettings& settings = m_terminal->Settings();
     if (!LoadSessionSource(m_options, settings, m_terminal->Keys(), error)) {
         return Fail(kExitUsage, error);
@@ -106,16 +136,17 @@ int CRunSession::Connect() {
     }
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
-        return Fail(kExitNoConnection, "could not connect");
+        return Fail(kExitNoConnection, ConnectFailureText(m_transport->LastConnectAttempt()));
     }
     return kExitNormal;
 }
 
 int CRunSession::RunScript() {
-    m_script = m_scripts->StartScript(m_options.scriptFile, true, false);
+    // Run from the text read before, under the file's name, as the user's script.
+    m_script = m_scripts->StartLoaded(m_options.scriptFile, std::move(m_scriptText), false);
     m_transport->SetHold(false);
     if (!m_script) {
-        return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile);
+        return Fail(kExitUsage, "the script could not be started");
     }
     const bool autoClose = m_terminal->Settings().GetInt(setting::AutoClose) != 0;
     const auto ended = [&] {

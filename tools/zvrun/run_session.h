@@ -42,6 +42,7 @@ private:
     // Waits until `ready` holds or the deadline passes; false on the deadline.
     template <typename Ready>
     bool WaitFor(Ready ready, std::chrono::milliseconds step);
+    int PrintScreen(std::ostream& screen, int status);
     int Fail(int status, const std::string& text);
     bool TimedOut() const;
 
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<CSessionScripts> m_scripts;
     std::unique_ptr<CEngineLink> m_link;
     std::unique_ptr<CTransport> m_transport;
+    std::string m_scriptText;  // read once by Prepare
     std::shared_ptr<CScript> m_script;
     std::future<void> m_stopping;
 };

@@ -10,6 +10,7 @@
 #include "settings/session_file.h"
 #include "settings/templates.h"
 #include "tools/common/screen_text.h"
+#include "tools/zvrun/zvrun_io.h"
 #include "transport/transport_interfaces.h"
 
 namespace {
@@ -22,18 +23,28 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Loads a session file without showing anything: a message that the loader
-// would show (an old file version) becomes the error.
+// Session files larger than this are not loaded.
+constexpr size_t kMaxSessionFileSize = size_t{64} << 20;
+
+// Loads a session file, read once (it may be a pipe), without showing
+// anything: a message that the loader would show (an old file version)
+// becomes the error.
 bool LoadFile(const std::string& path, CSessionSettings& settings, KeyMap& keys, std::string& error) {
+    const std::optional<std::string> bytes = ReadInputOnce(path, kMaxSessionFileSize, error);
+    if (!bytes) {
+        error = "cannot read " + path + ": " + error;
+        return false;
+    }
     CTestPlatform quiet;
-    if (LoadSessionFile(path, settings, keys, quiet, error)) {
-        return true;
+    try {
+        CArchiveReader archive(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+        LoadSession(settings, keys, archive, quiet);
+    } catch (const CFormatError& e) {
+        error = path + ": " + (quiet.messages.empty() ? e.what() : OneLine(quiet.messages.back().text));
+        return false;
     }
-    if (!quiet.messages.empty()) {
-        error = OneLine(quiet.messages.back().text);
-    }
-    error = path + ": " + error;
-    return false;
+    return true;
 }
 
 std::optional<int32_t> ParseDecimal(const std::string& text) {
