@@ -260,7 +260,7 @@ ScriptValue CScriptInterpreter::EvaluateBinary(const ScriptExpression& expressio
     const BinaryHandler handler = FindBinaryHandler(expression.name);
     if (handler == nullptr) {
         m_line = expression.line;
-        throw CScriptException(SE_UNEXPECTED_OPERATOR, expression.name);
+        throw CScriptException(SE_UNEXPECTED_OPERATOR);
     }
     return (this->*handler)(expression, scope);
 }

@@ -1,7 +1,6 @@
 #include "script/lexer.h"
 
 #include <array>
-#include <cstdio>
 
 #include "script/error.h"
 
@@ -32,17 +31,6 @@ bool IsKeyword(std::string_view word) {
         }
     }
     return false;
-}
-
-// A printable form of a byte for an error text.
-std::string DescribeCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F) {
-        return std::string(1, c);
-    }
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
-    return buffer;
 }
 
 }  // namespace
@@ -97,7 +85,7 @@ ScriptToken CScriptLexer::Next() {
     if (IsOneOf(kOperatorCharacters, c)) {
         return ReadOperator();
     }
-    throw CScriptException(SE_INVALID_CHARACTER, DescribeCharacter(c), m_line);
+    throw CScriptException(SE_INVALID_CHARACTER, {}, m_line);
 }
 
 ScriptToken CScriptLexer::ReadWord() {
@@ -140,7 +128,7 @@ ScriptToken CScriptLexer::ReadString() {
     const std::string_view body = m_text.substr(start, end == std::string_view::npos ? end : end - start);
     for (char c : body) {
         if (c == '\0') {
-            throw CScriptException(SE_INVALID_CHARACTER, DescribeCharacter(c), m_line);
+            throw CScriptException(SE_INVALID_CHARACTER, {}, m_line);
         }
         m_line += c == '\n' ? 1 : 0;
     }

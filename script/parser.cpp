@@ -234,7 +234,7 @@ std::unique_ptr<ScriptExpression> CScriptParser::ParseExpression(int minimumStre
     while (m_token.kind == ScriptTokenKind::Operator) {
         const int strength = ScriptOperatorStrength(m_token.text);
         if (strength == 0) {
-            Fail(SE_UNEXPECTED_OPERATOR, m_token.text);
+            Fail(SE_UNEXPECTED_OPERATOR);
         }
         if (strength <= minimumStrength) {
             break;

@@ -132,10 +132,11 @@ TEST_P(LexerErrors, RaisesScriptError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LexerErrors,
-    testing::Values(ErrorCase{"x = #1;", 1010, 1, "#"}, ErrorCase{"\n\nx = @;", 1010, 3, "@"},
-                    ErrorCase{"x = \xE9;", 1010, 1, "\\xE9"}, ErrorCase{"x = \x01;", 1010, 1, "\\x01"},
+    // 1010 names no character (only 1001 and 1002 quote a token).
+    testing::Values(ErrorCase{"x = #1;", 1010, 1, ""}, ErrorCase{"\n\nx = @;", 1010, 3, ""},
+                    ErrorCase{"x = \xE9;", 1010, 1, ""}, ErrorCase{"x = \x01;", 1010, 1, ""},
                     // A NUL does not end the text.
-                    ErrorCase{std::string("a\0#", 3), 1010, 1, "\\x00"},
+                    ErrorCase{std::string("a\0#", 3), 1010, 1, ""},
                     // Unterminated strings report the line where they start.
                     ErrorCase{"x = 1;\ny = \"abc\n\n", 1014, 2, ""}, ErrorCase{"x = 'abc\"", 1014, 1, ""}));
 

@@ -34,14 +34,14 @@ TEST_P(ParseErrors, EndTheScriptWithCodeAndLine) {
 const std::string kLong(100, 'x');
 const std::string kQuoted = std::string(40, 'x') + "...";
 
-// 1011 names no token; 1001, 1002 and 1012 quote the token.
+// Only 1001 and 1002 quote the token; 1010, 1011 and 1012 name none.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrors,
     testing::Values(
         // No unary operators.
-        ParseErrorCase{"x = -1;", 1011, 1, ""}, ParseErrorCase{"x =-1;", 1012, 1, "=-"},
-        ParseErrorCase{"x = !y;", 1011, 1, ""}, ParseErrorCase{"x = 1 ! 2;", 1012, 1, "!"},
-        ParseErrorCase{"x = 1 === 2;", 1012, 1, "==="},
+        ParseErrorCase{"x = -1;", 1011, 1, ""}, ParseErrorCase{"x =-1;", 1012, 1, ""},
+        ParseErrorCase{"x = !y;", 1011, 1, ""}, ParseErrorCase{"x = 1 ! 2;", 1012, 1, ""},
+        ParseErrorCase{"x = 1 === 2;", 1012, 1, ""},
         // An empty statement, and a missing `;` at the end of the text.
         ParseErrorCase{";", 1011, 1, ""}, ParseErrorCase{"x = 1;\nx = 1", 1011, 2, ""},
         ParseErrorCase{"function 1() {}", 1001, 1, "1"}, ParseErrorCase{"function if() {}", 1001, 1, "if"},
@@ -63,11 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"function '" + kLong + "'() {}", 1001, 1, kQuoted},
         ParseErrorCase{"function f(a '" + kLong.substr(0, 40) + "') {}", 1002, 1, kLong.substr(0, 40)},
         ParseErrorCase{"function f(a '" + kLong + "') {}", 1002, 1, kQuoted},
-        ParseErrorCase{"x = 1 " + std::string(60, '+') + " 2;", 1012, 1, std::string(40, '+') + "..."},
         // A NUL is an invalid character wherever it stands, not the end of the text.
-        ParseErrorCase{"x = 1;\n\0"s, 1010, 2, "\\x00"},
-        ParseErrorCase{"x = 1; // c\0\ny = 2;"s, 1010, 1, "\\x00"},
-        ParseErrorCase{"s = 'a\nb\0c';"s, 1010, 2, "\\x00"}, ParseErrorCase{"s = 'a\0"s, 1010, 1, "\\x00"}));
+        ParseErrorCase{"x = 1;\n\0"s, 1010, 2, ""}, ParseErrorCase{"x = 1; // c\0\ny = 2;"s, 1010, 1, ""},
+        ParseErrorCase{"s = 'a\nb\0c';"s, 1010, 2, ""}, ParseErrorCase{"s = 'a\0"s, 1010, 1, ""}));
 
 TEST(Parser, StatementsBeforeASyntaxErrorHaveRun) {
     CFakeScriptHost host;
