@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "settings/session_schema.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 #include "transport/engine_link.h"
 #include "transport/telnet_transport.h"
 
@@ -135,7 +135,7 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
         ::close(fd);
     });
 
-    CHeadlessSession session;
+    CHeadlessSession session(HostOutput::Drop);
     CVT420Terminal& terminal = session.Engine();
     terminal.Settings().SetString(setting::HostName, "127.0.0.1");
     terminal.Settings().SetInt(setting::Port, port);
@@ -155,7 +155,7 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
 
 // Exactly the loop of `vtreplay --bench`: the seconds spent inside Receive.
 Timing EngineTiming(const std::vector<uint8_t>& stream, long repeat) {
-    CHeadlessSession session;
+    CHeadlessSession session(HostOutput::Drop);
     session.Engine().Prepare();
     const double cpuStart = ThreadCpuSeconds();
     double seconds = 0;

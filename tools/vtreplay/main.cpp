@@ -15,7 +15,7 @@
 
 #include "settings/archive.h"
 #include "tools/common/json_writer.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 #include "tools/vtreplay/replay_options.h"
 #include "tools/vtreplay/screen_report.h"
 
