@@ -78,6 +78,10 @@ TEST_F(CliTest, UsageAndVersion) {
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, usage);
 
+    RunResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usage);
+
     RunResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zvqfile Version 1.0\n");

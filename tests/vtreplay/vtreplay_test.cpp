@@ -221,6 +221,20 @@ TEST_F(VtReplay, ChunkOfOneGivesTheSameSessionAsTheDefault) {
     }
 }
 
+// Pieces of a pipe (at most 64 KiB per read) joined into chunks that straddle
+// them, or one chunk larger than the whole input, give the same session.
+TEST_F(VtReplay, ChunksAcrossReadsGiveTheSameSession) {
+    CStreamGenerator generator(EStreamClass::Vt420, 3);
+    const std::vector<uint8_t> bytes = generator.Generate(600 * 1024);
+    const std::string file = runner.WriteFile("vt420.bin", std::string(bytes.begin(), bytes.end()));
+    const RunResult whole = Json("", {file});
+    for (const char* chunk : {"1000", "3000000"}) {
+        RunResult piped = runner.Run({"--json", "--chunk", chunk, "/dev/stdin"}, "", {.feed = "cat " + file});
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, whole.out) << chunk;
+    }
+}
+
 TEST_F(VtReplay, HostScriptRequestsAreRecordedNotRun) {
     const std::string input = kEsc + "P$tterm.Send(\"x\");\r\n" + kEsc + "\\" + kEsc + "P$s/tmp/a b.zvs\x9c" +
                               kEsc + "Pq ignored" + kEsc + "\\";
