@@ -173,12 +173,12 @@ std::string CReplayRunner::WriteFile(const std::string& name, const std::string&
 }
 
 RunResult CReplayRunner::Run(const std::vector<std::string>& args, const std::string& input,
-                             const RunOptions& options) const {
+                             const RunSetup& options) const {
     return RunProgram(VTREPLAY_PATH, args, input, options);
 }
 
 RunResult CReplayRunner::RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                    const std::string& input, const RunOptions& options) const {
+                                    const std::string& input, const RunSetup& options) const {
     std::string command = options.setup + " ";
     if (!options.feed.empty()) {
         command += options.feed + " | ";

@@ -12,7 +12,7 @@ struct RunResult {
 };
 
 // How a program is started, beyond its arguments.
-struct RunOptions {
+struct RunSetup {
     std::string feed{};    // a shell command whose output is standard input, instead of the input text
     std::string setup{};   // shell commands run first (a limit, a FIFO's writer in the background)
     std::string prefix{};  // a command the program runs under (such as timeout)
@@ -32,10 +32,10 @@ public:
     std::string WriteFile(const std::string& name, const std::string& bytes) const;
 
     RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
-                  const RunOptions& options = {}) const;
+                  const RunSetup& options = {}) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = {}, const RunOptions& options = {}) const;
+                         const std::string& input = {}, const RunSetup& options = {}) const;
 
 private:
     std::string folder_;

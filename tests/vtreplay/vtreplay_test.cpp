@@ -283,7 +283,7 @@ TEST_F(VtReplay, ReadsAnyReadableFile) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::vector<std::string> args;
-        RunOptions options;
+        RunSetup options;
         std::string firstLine;
     } cases[] = {
         {{"/dev/null"}, {}, ""},
@@ -304,7 +304,7 @@ TEST_F(VtReplay, ReadsAnyReadableFile) {
 
 // Repeating what cannot be read twice keeps its bytes, up to a limit.
 TEST_F(VtReplay, RepeatingAPipeKeepsAtMost64MiB) {
-    const RunOptions pipe{.feed = "head -c 67108865 /dev/zero"};
+    const RunSetup pipe{.feed = "head -c 67108865 /dev/zero"};
     const RunResult refused = runner.Run({"--repeat", "2", "/dev/stdin"}, "", pipe);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
