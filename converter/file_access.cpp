@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
-#include "settings/archive.h"
+#include "settings/safe_file.h"
 
 namespace {
 
@@ -19,6 +17,8 @@ constexpr char kTooManyOpen[] = "Could not open %1 because there are too many op
 constexpr char kDiskFull[] = "Disk full while accessing %1.";
 constexpr char kHardIo[] = "A hardware I/O error was reported while accessing %1.";
 constexpr char kSharing[] = "A sharing violation occurred while accessing %1.";
+constexpr char kFolder[] = "%1 is a folder.";
+constexpr char kNotRegular[] = "%1 is not a regular file.";
 constexpr char kGeneric[] = "An unexpected error occurred while accessing %1.";
 
 struct ErrorText {
@@ -29,10 +29,10 @@ struct ErrorText {
 // errno values and the file error each stands for. A missing file is "not
 // found" when read; when the output cannot be created the path is wrong.
 constexpr ErrorText kErrorTexts[] = {
-    {ENOTDIR, kBadPath},    {ENAMETOOLONG, kBadPath}, {ELOOP, kBadPath},       {EACCES, kAccessDenied},
-    {EPERM, kAccessDenied}, {EROFS, kAccessDenied},   {EISDIR, kAccessDenied}, {EMFILE, kTooManyOpen},
-    {ENFILE, kTooManyOpen}, {ENOSPC, kDiskFull},      {EDQUOT, kDiskFull},     {EIO, kHardIo},
-    {ETXTBSY, kSharing},    {EBUSY, kSharing},
+    {ENOTDIR, kBadPath},    {ENAMETOOLONG, kBadPath}, {ELOOP, kBadPath},   {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied}, {EROFS, kAccessDenied},   {EISDIR, kFolder},   {kNotRegularFile, kNotRegular},
+    {EMFILE, kTooManyOpen}, {ENFILE, kTooManyOpen},   {ENOSPC, kDiskFull}, {EDQUOT, kDiskFull},
+    {EIO, kHardIo},         {ETXTBSY, kSharing},      {EBUSY, kSharing},
 };
 
 std::string FillName(const char* pattern, const std::string& name) {
@@ -76,7 +76,7 @@ private:
 };
 
 // Only a regular file of a sensible size is read.
-int CheckInput(int fd) {
+int CheckInput(int fd, mode_t& mode) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return errno;
@@ -85,8 +85,9 @@ int CheckInput(int fd) {
         return EISDIR;
     }
     if (!S_ISREG(info.st_mode)) {
-        return EACCES;
+        return kNotRegularFile;
     }
+    mode = info.st_mode & 0777;
     if (static_cast<uintmax_t>(info.st_size) > kMaxInputSize) {
         return EFBIG;
     }
@@ -115,16 +116,6 @@ bool ReadAll(int fd, std::vector<uint8_t>& bytes, int& error) {
     }
 }
 
-// The file a symbolic link names, so that replacing it keeps the link.
-std::string ResolveOutput(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) {
-        return path;
-    }
-    std::filesystem::path target = std::filesystem::canonical(path, ec);
-    return ec ? path : target.string();
-}
-
 }  // namespace
 
 std::string FileErrorText(int error, FileAccess access, const std::string& name) {
@@ -139,14 +130,14 @@ std::string PastEndText(const std::string& name) {
     return FillName("An attempt was made to access %1 past its end.", name);
 }
 
-bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, mode_t& mode, int& error) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; it is refused next.
     CInputFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
         error = errno;
         return false;
     }
-    error = CheckInput(fd.Get());
+    error = CheckInput(fd.Get(), mode);
     if (error != 0) {
         return false;
     }
@@ -154,12 +145,22 @@ bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, int& er
     return ReadAll(fd.Get(), bytes, error);
 }
 
-bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, int& error) {
-    std::string reason;
-    errno = 0;
-    if (WriteFileAtomically(ResolveOutput(path), bytes, reason)) {
+bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
+                     int& error) {
+    SafeWriteFailure failure;
+    if (WriteFileAtomically(path, bytes, SafeWriteOptions{newFileMode}, failure)) {
         return true;
     }
-    error = errno;  // 0 when the cause is unknown: the generic text
+    switch (failure.cause) {
+        case SafeWriteFailure::Cause::Folder:
+            error = EISDIR;
+            break;
+        case SafeWriteFailure::Cause::NotRegularFile:
+            error = kNotRegularFile;
+            break;
+        case SafeWriteFailure::Cause::System:
+            error = failure.error;  // 0 when the cause is unknown: the generic text
+            break;
+    }
     return false;
 }

@@ -29,8 +29,9 @@ std::string ZvqfileUsageText() {
 // so converting a file in place is safe.
 bool ConvertSessionFile(const std::string& input, const std::string& output, std::string& message) {
     std::vector<uint8_t> oldBytes;
+    mode_t inputMode = 0;
     int error = 0;
-    if (!ReadInputFile(input, oldBytes, error)) {
+    if (!ReadInputFile(input, oldBytes, inputMode, error)) {
         message = FileErrorText(error, FileAccess::Read, input);
         return false;
     }
@@ -45,7 +46,8 @@ bool ConvertSessionFile(const std::string& input, const std::string& output, std
             message = PastEndText(input);
             return false;
     }
-    if (!WriteOutputFile(output, newBytes, error)) {
+    // A new output file gets the input's permission bits: a session file may hold a password.
+    if (!WriteOutputFile(output, newBytes, inputMode, error)) {
         message = FileErrorText(error, FileAccess::Write, output);
         return false;
     }

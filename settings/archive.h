@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The file functions that every save and load uses.
+#include "settings/safe_file.h"
+
 // The archive format error: the file is not what it claims to be, or ends early.
 class CFormatError : public std::runtime_error {
 public:
@@ -59,14 +62,3 @@ public:
 private:
     std::vector<uint8_t> bytes_;
 };
-
-// Reads a whole file. Returns false (with `error` set to a one-line reason) when
-// the file cannot be opened or read, or is larger than `maxSize` bytes.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
-                   size_t maxSize = 64u << 20);
-
-// Replaces `path` with `bytes` without ever leaving a partly written file behind:
-// the bytes go to a temporary file in the same folder, which is flushed to disk and
-// then renamed over the target. On failure the old file is untouched, the temporary
-// file is removed and `error` says why.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

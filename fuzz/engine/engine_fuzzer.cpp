@@ -20,7 +20,7 @@
 #include <string>
 
 #include "terminal/page_format.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 
 namespace {
 

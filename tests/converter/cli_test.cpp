@@ -36,12 +36,15 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.Ok()); }
 
     // Runs the program with `args`, after `setup` (shell commands) in the same shell.
-    RunResult Run(const std::vector<std::string>& args, const std::string& setup = "") {
+    // Standard output goes to `output` ("&-" closes it) instead of being kept.
+    RunResult Run(const std::vector<std::string>& args, const std::string& setup = "",
+                  const std::string& output = "") {
         std::string command = setup + " exec " + ShellQuote(ZVQFILE_PATH);
         for (const std::string& arg : args) {
             command += " " + ShellQuote(arg);
         }
-        command += " >" + ShellQuote(dir / ".stdout") + " 2>" + ShellQuote(dir / ".stderr");
+        const std::string stdoutTarget = output.empty() ? ShellQuote(dir / ".stdout") : output;
+        command += " >" + stdoutTarget + " 2>" + ShellQuote(dir / ".stderr");
         int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -75,10 +78,37 @@ TEST_F(CliTest, UsageAndVersion) {
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, usage);
 
+    RunResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usage);
+
     RunResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zvqfile Version 1.0\n");
     EXPECT_EQ(version.err, "");
+}
+
+// Text that cannot be written to standard output is a failure, said on standard
+// error. A conversion prints nothing, so a closed standard output does not matter.
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {{"--help"}, "/dev/full"},
+        {{"--version"}, "/dev/full"},
+        {{}, "&-"},
+    };
+    for (const auto& c : cases) {
+        RunResult result = Run(c.args, "", c.output);
+        EXPECT_EQ(result.status, 1) << c.output;
+        EXPECT_TRUE(result.err.starts_with("zvqfile: cannot write standard output")) << result.err;
+    }
+    std::string in = dir / "a.zvq";
+    WriteTestFile(in, old);
+    RunResult converted = Run({in}, "", "&-");
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(ReadTestFile(in), Converted());
 }
 
 TEST_F(CliTest, TooManyArgumentsIsAUsageError) {

@@ -1,8 +1,10 @@
 // Converting files on disk: what is written, what is left alone, and the messages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,13 +102,13 @@ TEST_F(FileTest, InputThatCannotBeOpened) {
     std::string folder = dir / "folder";
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(ConvertSessionFile(folder, dir / "out.zvq", message));
-    EXPECT_EQ(message, "Access to " + folder + " was denied.");
+    EXPECT_EQ(message, folder + " is a folder.");
 
     // A FIFO without a writer must not make the converter wait.
     std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(ConvertSessionFile(fifo, dir / "out.zvq", message));
-    EXPECT_EQ(message, "Access to " + fifo + " was denied.");
+    EXPECT_EQ(message, fifo + " is not a regular file.");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.zvq"));
 }
 
@@ -121,10 +123,88 @@ TEST_F(FileTest, OutputThatCannotBeWrittenKeepsEverything) {
     std::string folder = dir / "a folder";
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(ConvertSessionFile(in, folder, message));
-    EXPECT_EQ(message, "Access to " + folder + " was denied.");
+    EXPECT_EQ(message, folder + " is a folder.");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadTestFile(in), old);
     EXPECT_EQ(dir.List().size(), 2u);  // the input and the folder: no temporary file left
+}
+
+// An output that exists and is not a regular file (a device, a FIFO, directly or
+// through a link) is refused and left as it was.
+TEST_F(FileTest, OutputThatIsNotARegularFileIsLeftAlone) {
+    std::string in = dir / "session.zvq";
+    WriteTestFile(in, old);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("fifo", dir / "link");
+    const bool haveDevice = ::mknod((dir / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const struct {
+        std::string name;
+        mode_t type;
+    } cases[] = {{"fifo", S_IFIFO}, {"link", S_IFIFO}, {"mynull", S_IFCHR}};
+    for (const auto& c : cases) {
+        if (c.type == S_IFCHR && !haveDevice) {
+            continue;  // creating a device node needs root
+        }
+        const std::string out = dir / c.name;
+        EXPECT_FALSE(ConvertSessionFile(in, out, message)) << c.name;
+        EXPECT_EQ(message, out + " is not a regular file.");
+        struct stat info {};
+        ASSERT_EQ(::stat(out.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(ReadTestFile(in), old);
+    EXPECT_EQ(dir.List().size(), haveDevice ? 4u : 3u);  // no temporary file left
+    if (!haveDevice) {
+        GTEST_SKIP() << "device nodes need root; the FIFO and the link were checked";
+    }
+}
+
+// A new output takes the input's permission bits (a session file may hold a
+// password); an output that exists keeps its own.
+TEST_F(FileTest, PermissionBitsOfTheOutput) {
+    const mode_t umask = ::umask(022);
+    const struct {
+        mode_t input;
+        std::optional<mode_t> existingOutput;
+        mode_t expected;
+    } cases[] = {
+        {0600, std::nullopt, 0600},
+        {0640, std::nullopt, 0640},
+        {0600, 0644, 0644},
+    };
+    for (const auto& c : cases) {
+        std::string in = dir / "in.zvq";
+        std::string out = dir / "out.zvq";
+        std::filesystem::remove(out);
+        WriteTestFile(in, old);
+        ::chmod(in.c_str(), c.input);
+        if (c.existingOutput) {
+            WriteTestFile(out, {1});
+            ::chmod(out.c_str(), *c.existingOutput);
+        }
+        ASSERT_TRUE(ConvertSessionFile(in, out, message)) << message;
+        struct stat info {};
+        ASSERT_EQ(::stat(out.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << std::oct << c.input;
+    }
+    ::umask(umask);
+}
+
+// Output names as long as the file system allows, and a link to a file not yet
+// there, are written.
+TEST_F(FileTest, LongNamesAndDanglingLinksAreWritten) {
+    std::string in = dir / "session.zvq";
+    WriteTestFile(in, old);
+    std::string longName = dir / std::string(250, 'x');
+    ASSERT_TRUE(ConvertSessionFile(in, longName, message)) << message;
+    EXPECT_EQ(ReadTestFile(longName), Expected(old));
+
+    std::filesystem::create_symlink("new.zvq", dir / "link.zvq");
+    ASSERT_TRUE(ConvertSessionFile(in, dir / "link.zvq", message)) << message;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.zvq"));
+    EXPECT_EQ(ReadTestFile(dir / "new.zvq"), Expected(old));
+    EXPECT_EQ(dir.List().size(), 4u);
 }
 
 }  // namespace

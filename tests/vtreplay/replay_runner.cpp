@@ -172,14 +172,27 @@ std::string CReplayRunner::WriteFile(const std::string& name, const std::string&
     return path;
 }
 
-RunResult CReplayRunner::Run(const std::vector<std::string>& args, const std::string& input) const {
-    const std::string in = WriteFile("stdin.bin", input);
-    std::string command = ShellQuote(VTREPLAY_PATH);
+RunResult CReplayRunner::Run(const std::vector<std::string>& args, const std::string& input,
+                             const RunSetup& options) const {
+    return RunProgram(VTREPLAY_PATH, args, input, options);
+}
+
+RunResult CReplayRunner::RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& input, const RunSetup& options) const {
+    std::string command = options.setup + " ";
+    if (!options.feed.empty()) {
+        command += options.feed + " | ";
+    }
+    command += options.prefix + " " + ShellQuote(program);
     for (const std::string& arg : args) {
         command += ' ' + ShellQuote(arg);
     }
-    command += " <" + ShellQuote(in) + " >" + ShellQuote(PathOf("stdout.txt")) + " 2>" +
-               ShellQuote(PathOf("stderr.txt"));
+    if (options.feed.empty()) {
+        command += " <" + ShellQuote(WriteFile("stdin.bin", input));
+    }
+    const std::string output = options.output.empty() ? ShellQuote(PathOf("stdout.txt")) : options.output;
+    command += " >" + output + " 2>" + ShellQuote(PathOf("stderr.txt"));
+    std::filesystem::remove(PathOf("stdout.txt"));
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -11,6 +11,14 @@ struct RunResult {
     std::string err;
 };
 
+// How a program is started, beyond its arguments.
+struct RunSetup {
+    std::string feed{};    // a shell command whose output is standard input, instead of the input text
+    std::string setup{};   // shell commands run first (a limit, a FIFO's writer in the background)
+    std::string prefix{};  // a command the program runs under (such as timeout)
+    std::string output{};  // where standard output goes instead of being kept ("/dev/full", "&-")
+};
+
 class CReplayRunner {
 public:
     CReplayRunner();
@@ -23,7 +31,11 @@ public:
     // Writes `bytes` to a file in the temporary folder and returns its path.
     std::string WriteFile(const std::string& name, const std::string& bytes) const;
 
-    RunResult Run(const std::vector<std::string>& args, const std::string& input = {}) const;
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
+                  const RunSetup& options = {}) const;
+    // Runs another program the same way.
+    RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = {}, const RunSetup& options = {}) const;
 
 private:
     std::string folder_;

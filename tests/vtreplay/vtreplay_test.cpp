@@ -1,6 +1,8 @@
 // The vtreplay program, run as a user runs it: options, inputs, text and JSON output.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +14,19 @@
 #include "tools/streamgen/stream_generator.h"
 
 namespace {
+
+// Address-space limits (ulimit -v) do not work with AddressSanitizer's shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 const std::string kEsc = "\x1b";
 const std::string kReplacementUtf8 = "\xef\xbf\xbd";
@@ -206,6 +221,20 @@ TEST_F(VtReplay, ChunkOfOneGivesTheSameSessionAsTheDefault) {
     }
 }
 
+// Pieces of a pipe (at most 64 KiB per read) joined into chunks that straddle
+// them, or one chunk larger than the whole input, give the same session.
+TEST_F(VtReplay, ChunksAcrossReadsGiveTheSameSession) {
+    CStreamGenerator generator(EStreamClass::Vt420, 3);
+    const std::vector<uint8_t> bytes = generator.Generate(600 * 1024);
+    const std::string file = runner.WriteFile("vt420.bin", std::string(bytes.begin(), bytes.end()));
+    const RunResult whole = Json("", {file});
+    for (const char* chunk : {"1000", "3000000"}) {
+        RunResult piped = runner.Run({"--json", "--chunk", chunk, "/dev/stdin"}, "", {.feed = "cat " + file});
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, whole.out) << chunk;
+    }
+}
+
 TEST_F(VtReplay, HostScriptRequestsAreRecordedNotRun) {
     const std::string input = kEsc + "P$tterm.Send(\"x\");\r\n" + kEsc + "\\" + kEsc + "P$s/tmp/a b.zvs\x9c" +
                               kEsc + "Pq ignored" + kEsc + "\\";
@@ -244,6 +273,116 @@ TEST_F(VtReplay, SessionFileIsLoadedAndSetOverridesIt) {
     const std::string out = Json("\x05", {"--session", path, "--set", "AnswerBack=q"}).out;
     EXPECT_TRUE(Contains(out, R"({"columns":132,)")) << out;
     EXPECT_TRUE(Contains(out, R"("replies":"71")")) << out;
+}
+
+// Inputs are read as streams: /dev/null, a pipe given by name (as process
+// substitution gives it), a FIFO, and a pipe repeated from the bytes kept.
+TEST_F(VtReplay, ReadsAnyReadableFile) {
+    const std::string data = runner.WriteFile("data.bin", "ab");
+    const std::string fifo = runner.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        RunSetup options;
+        std::string firstLine;
+    } cases[] = {
+        {{"/dev/null"}, {}, ""},
+        {{"/dev/stdin"}, {.feed = "cat " + data}, "ab"},
+        {{fifo}, {.setup = "cat " + data + " >" + fifo + " &"}, "ab"},
+        {{"/dev/stdin", data, "--repeat", "3"}, {.feed = "cat " + data}, "abababababab"},
+        {{"--repeat", "2"}, {.feed = "cat " + data}, "abab"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = runner.Run(c.args, "", c.options);
+        EXPECT_EQ(result.status, 0) << c.args[0] << ": " << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 24u) << c.args[0];
+        EXPECT_EQ(lines[0], c.firstLine) << c.args[0];
+    }
+}
+
+// Repeating what cannot be read twice keeps its bytes, up to a limit.
+TEST_F(VtReplay, RepeatingAPipeKeepsAtMost64MiB) {
+    const RunSetup pipe{.feed = "head -c 67108865 /dev/zero"};
+    const RunResult refused = runner.Run({"--repeat", "2", "/dev/stdin"}, "", pipe);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(
+        refused.err,
+        "vtreplay: /dev/stdin: over 64 MiB cannot be kept to be read again for --repeat; give a regular "
+        "file instead\n");
+    const RunResult once = runner.Run({"--bench", "/dev/stdin"}, "", pipe);
+    EXPECT_EQ(once.status, 0) << once.err;
+}
+
+// A session file that is a FIFO or a device is refused at once.
+TEST_F(VtReplay, SessionFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string fifo = runner.PathOf("session.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& session : {fifo, std::string("/dev/null")}) {
+        const RunResult result = runner.Run({"--session", session}, "text", {.prefix = "timeout 20"});
+        EXPECT_EQ(result.status, 2) << session;
+        EXPECT_EQ(result.err, "vtreplay: " + session + ": cannot read " + session + ": not a regular file\n");
+    }
+}
+
+// Memory does not grow with the input, replies are kept only for --json, and
+// running out of memory is one line with status 2.
+TEST_F(VtReplay, MemoryStaysSmallAndRunningOutIsOneLine) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+    }
+    std::string requests;
+    for (int i = 0; i < 4 << 20; ++i) {
+        requests += kEsc + "[c";  // DA1: 19 bytes of reply each, 76 MiB in all
+    }
+    const std::string file = runner.WriteFile("requests.bin", requests);
+    const std::string limit = "ulimit -v 65536;";  // 64 MiB of address space
+    const RunResult zeros =
+        runner.Run({"--bench"}, "", {.feed = "head -c 300000000 /dev/zero", .setup = limit});
+    EXPECT_EQ(zeros.status, 0) << zeros.err;
+    EXPECT_TRUE(zeros.err.starts_with("300000000 bytes in ")) << zeros.err;
+    const RunResult bench = runner.Run({"--bench", file}, "", {.setup = limit});
+    EXPECT_EQ(bench.status, 0) << bench.err;
+    const RunResult json = runner.Run({"--json", file}, "", {.setup = limit});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.err, "vtreplay: out of memory\n");
+}
+
+// Output that cannot be written is an error: /dev/full, a closed standard output.
+TEST_F(VtReplay, OutputThatCannotBeWrittenIsAnError) {
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {{"--json"}, "/dev/full", "No space left on device"},
+        {{}, "/dev/full", "No space left on device"},
+        {{"--help"}, "/dev/full", "No space left on device"},
+        {{"--json"}, "&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = runner.Run(c.args, "text", {.output = c.output});
+        EXPECT_EQ(result.status, 2) << c.output;
+        EXPECT_EQ(result.err, "vtreplay: cannot write standard output: " + c.reason + "\n");
+    }
+    // Nothing to write: a closed standard output does not matter.
+    EXPECT_EQ(runner.Run({"--bench"}, "text", {.output = "&-"}).status, 0);
+}
+
+TEST_F(VtReplay, EveryToolHasHelp) {
+    const std::vector<std::string> tools = {VTREPLAY_PATH, STREAMGEN_PATH,
+#ifdef TRANSPORT_BENCH_PATH
+                                            TRANSPORT_BENCH_PATH
+#endif
+    };
+    for (const std::string& tool : tools) {
+        const RunResult result = runner.RunProgram(tool, {"--help"});
+        EXPECT_EQ(result.status, 0) << tool << ": " << result.err;
+        EXPECT_TRUE(result.out.starts_with("usage: ")) << tool << ": " << result.out;
+        EXPECT_EQ(result.err, "") << tool;
+    }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/headless_session/headless_session.h"
 #include "tools/streamgen/stream_generator.h"
-#include "tools/vtreplay/headless_session.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void BM_Receive(benchmark::State& state) {
     const StreamClassName& entry = StreamClassNames()[static_cast<size_t>(state.range(0))];
     const size_t chunk = static_cast<size_t>(state.range(1));
     const std::vector<uint8_t>& bytes = Stream(entry.streamClass);
-    CHeadlessSession session;
+    CHeadlessSession session(HostOutput::Drop);
     session.Engine().Prepare();
     for (auto _ : state) {
         session.Feed(bytes.data(), bytes.size(), chunk);
@@ -51,7 +51,7 @@ BENCHMARK(BM_Receive)->Apply(ReceiveArguments)->Unit(benchmark::kMillisecond);
 // Preparing a session: allocating the screen memory and its history.
 void BM_Prepare(benchmark::State& state) {
     for (auto _ : state) {
-        CHeadlessSession session;
+        CHeadlessSession session(HostOutput::Drop);
         std::string error;
         session.SetSetting("SaveLines", std::to_string(state.range(0)), error);
         session.Engine().Prepare();

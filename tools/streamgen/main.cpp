@@ -1,6 +1,7 @@
 // streamgen: writes a deterministic synthetic host byte stream of one traffic class.
 //
 //   streamgen [--seed N] [--mb N | --bytes N] [--columns N] [--lines N] [-o FILE] CLASS
+//   streamgen --help
 //
 // CLASS is plain, colour, cursor, scroll or vt420. The size defaults to 1 MB
 // (1 MB = 1048576 bytes here). Without -o the stream goes to standard output.
@@ -15,6 +16,20 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: streamgen [--seed N] [--mb N | --bytes N] [--columns N] [--lines N] [-o FILE] "
+    "plain|colour|cursor|scroll|vt420\n";
+
+constexpr char kHelp[] =
+    "Writes a deterministic stream of synthetic host output of one traffic class.\n"
+    "  --seed N       seed of the generator (default 1)\n"
+    "  --mb N         size in MB of 1048576 bytes (default 1)\n"
+    "  --bytes N      size in bytes\n"
+    "  --columns N    page width the stream is made for, 40 to 132 (default 80)\n"
+    "  --lines N      page height, 12 to 144 (default 24)\n"
+    "  -o FILE        write to FILE instead of standard output\n"
+    "  --help         print this text\n";
+
 struct Options {
     EStreamClass streamClass = EStreamClass::Plain;
     bool haveClass = false;
@@ -26,10 +41,7 @@ struct Options {
 };
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "streamgen: %s\n", message.c_str());
-    std::fprintf(stderr,
-                 "usage: streamgen [--seed N] [--mb N | --bytes N] [--columns N] [--lines N] [-o FILE] "
-                 "plain|colour|cursor|scroll|vt420\n");
+    std::fprintf(stderr, "streamgen: %s\n%s", message.c_str(), kUsage);
     std::exit(2);
 }
 
@@ -42,10 +54,22 @@ unsigned long long ParseNumber(std::string_view option, const char* text, unsign
     return value;
 }
 
+[[noreturn]] void PrintHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    if (std::fflush(stdout) != 0) {
+        Fail("write failed");
+    }
+    std::exit(0);
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            PrintHelp();
+        }
         const bool takesValue = arg == "--seed" || arg == "--mb" || arg == "--bytes" || arg == "--columns" ||
                                 arg == "--lines" || arg == "-o";
         if (takesValue && i + 1 >= argc) {

@@ -2,6 +2,7 @@
 // loopback peer, terminal engine included, next to the engine alone.
 //
 //   transport_bench [--repeat K] [--rounds N] FILE
+//   transport_bench --help
 //
 // A peer thread sends FILE (255 doubled, as Telnet requires) K times over a
 // loopback connection and closes; the session's reader receives, filters and
@@ -31,13 +32,20 @@
 #include <vector>
 
 #include "settings/session_schema.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 #include "transport/engine_link.h"
 #include "transport/telnet_transport.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr char kUsage[] = "usage: transport_bench [--repeat K] [--rounds N] FILE\n";
+constexpr char kHelp[] =
+    "Compares how fast a Telnet session from a loopback peer displays FILE with the engine alone.\n"
+    "  --repeat K   send FILE K times per round (default 1)\n"
+    "  --rounds N   alternate the two measurements N times and keep the best (default 5)\n"
+    "  --help       print this text\n";
 
 double ThreadCpuSeconds();
 
@@ -135,7 +143,7 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
         ::close(fd);
     });
 
-    CHeadlessSession session;
+    CHeadlessSession session(HostOutput::Drop);
     CVT420Terminal& terminal = session.Engine();
     terminal.Settings().SetString(setting::HostName, "127.0.0.1");
     terminal.Settings().SetInt(setting::Port, port);
@@ -155,7 +163,7 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
 
 // Exactly the loop of `vtreplay --bench`: the seconds spent inside Receive.
 Timing EngineTiming(const std::vector<uint8_t>& stream, long repeat) {
-    CHeadlessSession session;
+    CHeadlessSession session(HostOutput::Drop);
     session.Engine().Prepare();
     const double cpuStart = ThreadCpuSeconds();
     double seconds = 0;
@@ -177,6 +185,11 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 2;
+        }
         if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--rounds" && i + 1 < argc) {
@@ -187,7 +200,7 @@ int main(int argc, char** argv) {
     }
     std::ifstream file(path, std::ios::binary);
     if (path.empty() || !file || repeat < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: transport_bench [--repeat K] [--rounds N] FILE\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)),

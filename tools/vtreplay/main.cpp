@@ -1,69 +1,37 @@
 // vtreplay: feeds captured host bytes through a session engine and prints the result.
 //
 //   vtreplay [--set KEY=VALUE]... [--session FILE] [--chunk N] [--json] [--bench] [--repeat K] [FILE|-]...
+//   vtreplay --help
 //
 // The engine starts from the schema defaults, then the session file (settings and
 // key map), then each --set; it is prepared and fed the inputs (standard input
-// when none is named) in chunks of N bytes, K times. Replies to the host and
-// scripts the host asks to start are recorded, never sent or run. The output is
-// the current page as text, or with --json the whole session state as one JSON
-// object; with --bench only the throughput, on standard error. Errors in the
-// options or the inputs print one line on standard error and exit with status 2.
+// when none is named) in chunks of N bytes, K times. Inputs are read as streams,
+// so any readable file of any size will do. Replies to the host and scripts the
+// host asks to start are recorded when --json will print them, never sent or run.
+// The output is the current page as text, or with --json the whole session state
+// as one JSON object; with --bench only the throughput, on standard error. Every
+// error (options, inputs, the session file, output that cannot be written, memory
+// running out) prints one line on standard error and exits with status 2.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "settings/archive.h"
 #include "tools/common/json_writer.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/common/standard_output.h"
+#include "tools/headless_session/headless_session.h"
+#include "tools/vtreplay/replay_input.h"
 #include "tools/vtreplay/replay_options.h"
 #include "tools/vtreplay/screen_report.h"
 
 namespace {
 
-// The largest input taken in all, to refuse a runaway input clearly instead of
-// exhausting memory.
-constexpr size_t kMaxInputBytes = size_t{1} << 30;
+constexpr int kExitOk = 0;
+constexpr int kExitError = 2;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vtreplay: %s\n", message.c_str());
-    return 2;
-}
-
-bool ReadStandardInput(std::vector<uint8_t>& out, std::string& error) {
-    uint8_t buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        if (out.size() + count > kMaxInputBytes) {
-            error = "standard input is too large";
-            return false;
-        }
-        out.insert(out.end(), buffer, buffer + count);
-    }
-    if (std::ferror(stdin)) {
-        error = "cannot read standard input";
-        return false;
-    }
-    return true;
-}
-
-bool ReadInputs(const std::vector<std::string>& names, std::vector<uint8_t>& out, std::string& error) {
-    const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
-    for (const std::string& name : inputs) {
-        if (name == "-") {
-            if (!ReadStandardInput(out, error)) {
-                return false;
-            }
-            continue;
-        }
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(name, bytes, error, kMaxInputBytes - out.size())) {
-            error = name + ": " + error;
-            return false;
-        }
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    return true;
+    return kExitError;
 }
 
 bool SetUpSession(const ReplayOptions& options, CHeadlessSession& session, std::string& error) {
@@ -79,41 +47,81 @@ bool SetUpSession(const ReplayOptions& options, CHeadlessSession& session, std::
     return true;
 }
 
-void PrintBench(size_t bytes, double seconds) {
+void PrintBench(uint64_t bytes, double seconds) {
     const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0.0;
-    std::fprintf(stderr, "%zu bytes in %.3f s: %.1f MB/s\n", bytes, seconds, rate);
+    std::fprintf(stderr, "%llu bytes in %.3f s: %.1f MB/s\n", static_cast<unsigned long long>(bytes), seconds,
+                 rate);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ReplayOptions options;
-    std::string error;
-    if (!ParseReplayOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        return Fail(error + " (" + ReplayUsage() + ")");
+void PrintResult(const ReplayOptions& options, CHeadlessSession& session) {
+    if (options.json) {
+        CJsonWriter json;
+        WriteSessionJson(json, session);
+        const std::string& text = json.Text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+    } else {
+        const std::string text = PageText(session.Engine());
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }
-    std::vector<uint8_t> input;
-    if (!ReadInputs(options.inputs, input, error)) {
+}
+
+// Everything but running out of memory, which main reports.
+int Replay(const ReplayOptions& options) {
+    std::string error;
+    CReplayInputs inputs;
+    if (!inputs.Open(options.inputs, options.repeat, error)) {
         return Fail(error);
     }
-    CHeadlessSession session;
+    // Replies and script requests are kept only when the output shows them.
+    CHeadlessSession session(options.json && !options.bench ? HostOutput::Keep : HostOutput::Drop);
     if (!SetUpSession(options, session, error)) {
         return Fail(error);
     }
     session.Engine().Prepare();
 
-    double seconds = 0;
+    CChunkFeeder feeder(session, options.chunk);
     for (long pass = 0; pass < options.repeat; ++pass) {
-        seconds += session.Feed(input.data(), input.size(), options.chunk);
+        if (!inputs.FeedPass(feeder, error)) {
+            return Fail(error);
+        }
+        feeder.Flush();
     }
     if (options.bench) {
-        PrintBench(input.size() * static_cast<size_t>(options.repeat), seconds);
-    } else if (options.json) {
-        CJsonWriter json;
-        WriteSessionJson(json, session);
-        std::printf("%s\n", json.Text().c_str());
+        PrintBench(feeder.Bytes(), feeder.Seconds());
     } else {
-        std::fputs(PageText(session.Engine()).c_str(), stdout);
+        PrintResult(options, session);
     }
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return kExitOk;
+}
+
+int Run(const std::vector<std::string>& args) {
+    ReplayOptions options;
+    std::string error;
+    if (!ParseReplayOptions(args, options, error)) {
+        return Fail(error + " (" + ReplayUsage() + ")");
+    }
+    if (options.help) {
+        std::fputs(ReplayHelp(), stdout);
+        return kExitOk;
+    }
+    return Replay(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = kExitError;
+    try {
+        status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        // Everything the run held is released by now; the message needs no memory.
+        std::fputs("vtreplay: out of memory\n", stderr);
+        return kExitError;
+    }
+    std::string error;
+    if (!CloseStandardOutput(error)) {
+        return Fail(error);
+    }
+    return status;
 }

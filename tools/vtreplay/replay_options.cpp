@@ -32,6 +32,21 @@ const char* ReplayUsage() {
            "[--repeat K] [FILE|-]...";
 }
 
+const char* ReplayHelp() {
+    return "usage: vtreplay [--set KEY=VALUE]... [--session FILE] [--chunk N] [--json] [--bench] "
+           "[--repeat K] [FILE|-]...\n"
+           "Feeds captured host output through the terminal engine and prints the current page.\n"
+           "  --set KEY=VALUE  set a setting after the session file (integers in decimal)\n"
+           "  --session FILE   load the settings and key map of a session file\n"
+           "  --chunk N        feed the engine N bytes at a time (default 2048)\n"
+           "  --json           print the whole session state as one JSON object\n"
+           "  --bench          print only the throughput, on standard error\n"
+           "  --repeat K       feed the inputs K times\n"
+           "  --help           print this text\n"
+           "FILE is any readable file; - or none is standard input. Errors: one line on standard\n"
+           "error, exit status 2.\n";
+}
+
 bool ParseReplayOptions(const std::vector<std::string>& args, ReplayOptions& options, std::string& error) {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -50,6 +65,10 @@ bool ParseReplayOptions(const std::vector<std::string>& args, ReplayOptions& opt
         }
         if (arg == "--bench") {
             options.bench = true;
+            continue;
+        }
+        if (arg == "--help") {
+            options.help = true;
             continue;
         }
         const bool takesValue = arg == "--set" || arg == "--session" || arg == "--chunk" || arg == "--repeat";

@@ -18,6 +18,7 @@ struct ReplayOptions {
     size_t chunk = 2048;
     bool json = false;
     bool bench = false;
+    bool help = false;  // --help: the help text, nothing else
     long repeat = 1;
     // Input files in order; "-" is standard input. Empty means standard input.
     std::vector<std::string> inputs;
@@ -29,3 +30,6 @@ bool ParseReplayOptions(const std::vector<std::string>& args, ReplayOptions& opt
 
 // The usage line shown with option errors.
 const char* ReplayUsage();
+
+// The text --help prints: the usage line and what each option does.
+const char* ReplayHelp();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/common/json_writer.h"
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 
 // The text of one row of the current page (columns 0 to Columns - 1, UTF-8,
 // trailing blanks removed).

@@ -1,4 +1,4 @@
-#include "tools/vtreplay/headless_session.h"
+#include "tools/headless_session/headless_session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,38 +6,53 @@
 
 #include "settings/session_file.h"
 
-int CReplayPlatform::MessageBox(const std::string& text, const std::string&, unsigned) {
-    messages_.push_back(text);
-    return IDOK;
+namespace {
+
+// A headless session reads and writes no profile file: its profile starts empty.
+constexpr char kNoProfileFile[] = "";
+
+// A message box's text on one line: line breaks become blanks, runs of blanks one.
+std::string OneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+               text.end());
+    return text;
 }
 
-bool CRecordingTransport::Send(const uint8_t* data, size_t length) {
-    replies_.insert(replies_.end(), data, data + length);
+}  // namespace
+
+bool CReplyRecorder::Send(const uint8_t* data, size_t length) {
+    if (keep_) {
+        replies_.insert(replies_.end(), data, data + length);
+    }
     return true;
 }
 
-void CRecordingScripts::RunScript(const std::string& source, bool isFile, bool hostStarted) {
-    if (hostStarted) {
+void CScriptRequestRecorder::RunScript(const std::string& source, bool isFile, bool hostStarted) {
+    if (keep_ && hostStarted) {
         requests_.push_back({isFile, source});
     }
 }
 
-CHeadlessSession::CHeadlessSession()
-    : engine_(std::make_unique<CVT420Terminal>(platform_,
+CHeadlessSession::CHeadlessSession(HostOutput output)
+    : platform_(messages_, kNoProfileFile),
+      transport_(output),
+      scripts_(output),
+      engine_(std::make_unique<CVT420Terminal>(platform_,
                                                TerminalLinks{&views_, &transport_, &scripts_, nullptr})) {}
 
 bool CHeadlessSession::LoadSessionFile(const std::string& path, std::string& error) {
-    const size_t shown = platform_.Messages().size();
+    const size_t shown = messages_.str().size();
     if (::LoadSessionFile(path, engine_->Settings(), engine_->Keys(), platform_, error)) {
         return true;
     }
-    if (platform_.Messages().size() > shown) {
+    const std::string message = messages_.str().substr(shown);
+    if (!message.empty()) {
         // The message explains more than the error (an old file version): keep it, on one line.
-        error = platform_.Messages().back();
-        std::replace(error.begin(), error.end(), '\n', ' ');
-        error.erase(
-            std::unique(error.begin(), error.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-            error.end());
+        error = OneLine(message);
     }
     return false;
 }

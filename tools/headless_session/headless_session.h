@@ -1,49 +1,35 @@
 // A session engine without windows, transport or script engine, for tools that
 // feed host bytes and look at the result: replies to the host and scripts the
-// host asks to start are recorded, nothing is sent or run, and the operating
-// system's services answer quietly.
+// host asks to start are recorded (or dropped), nothing is sent or run, and the
+// headless platform answers for the operating system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
+#include "platform/headless_platform.h"
 #include "terminal/vt420_terminal.h"
 
-// Platform services for a headless session: no sound, Num Lock off, an
-// in-memory profile; message boxes are recorded and answered OK.
-class CReplayPlatform : public IPlatform {
+// Whether a headless session keeps what the engine sends out (replies and the
+// host's script requests). A tool that will not show them drops them, so a long
+// run of requests cannot fill the memory.
+enum class HostOutput { Keep, Drop };
+
+// Takes every byte the engine sends to the host; keeps them in order when asked to.
+class CReplyRecorder : public ITerminalTransport {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-    void MessageBeep(unsigned) override {}
-    void PlaySoundFile(const std::string&) override {}
-    bool GetNumLock() override { return false; }
-    void SetNumLock(bool) override {}
-    IProfile& Profile() override { return profile_; }
-    std::string DefaultPrinterEntry() override { return {}; }
-    bool PrintSetup(PrinterChoice&) override { return false; }
-    void PostCommand(int) override {}
-
-    // The texts of the message boxes shown, in order.
-    const std::vector<std::string>& Messages() const { return messages_; }
-
-private:
-    CMemoryProfile profile_;
-    std::vector<std::string> messages_;
-};
-
-// Keeps every byte the engine sends to the host, in order.
-class CRecordingTransport : public ITerminalTransport {
-public:
+    explicit CReplyRecorder(HostOutput output) : keep_(output == HostOutput::Keep) {}
     bool Send(const uint8_t* data, size_t length) override;
     void ApplySettings() override {}
 
     const std::vector<uint8_t>& Replies() const { return replies_; }
 
 private:
+    bool keep_;
     std::vector<uint8_t> replies_;
 };
 
@@ -53,10 +39,11 @@ struct ScriptRequest {
     std::string source;
 };
 
-// Records the scripts the host asks to start and runs none. The login script
-// (not started by the host) is neither run nor recorded.
-class CRecordingScripts : public ITerminalScripts {
+// Runs no script; keeps the scripts the host asks to start when asked to. The
+// login script (not started by the host) is never kept.
+class CScriptRequestRecorder : public ITerminalScripts {
 public:
+    explicit CScriptRequestRecorder(HostOutput output) : keep_(output == HostOutput::Keep) {}
     bool HasScripts() const override { return false; }
     void PassToScripts(char16_t) override {}
     void RunScript(const std::string& source, bool isFile, bool hostStarted) override;
@@ -64,6 +51,7 @@ public:
     const std::vector<ScriptRequest>& Requests() const { return requests_; }
 
 private:
+    bool keep_;
     std::vector<ScriptRequest> requests_;
 };
 
@@ -82,13 +70,13 @@ public:
 
 class CHeadlessSession {
 public:
-    CHeadlessSession();
+    explicit CHeadlessSession(HostOutput output = HostOutput::Keep);
 
     CVT420Terminal& Engine() { return *engine_; }
     const CVT420Terminal& Engine() const { return *engine_; }
     IPlatform& Platform() { return platform_; }
-    const CRecordingTransport& Transport() const { return transport_; }
-    const CRecordingScripts& Scripts() const { return scripts_; }
+    const CReplyRecorder& Transport() const { return transport_; }
+    const CScriptRequestRecorder& Scripts() const { return scripts_; }
 
     // Loads a session file (settings and key map). False with `error` set on
     // failure: a one-line reason, the text of the message shown if there was one.
@@ -102,9 +90,11 @@ public:
     double Feed(const uint8_t* data, size_t length, size_t chunk);
 
 private:
-    CReplayPlatform platform_;
-    CRecordingTransport transport_;
-    CRecordingScripts scripts_;
+    // The platform's message boxes, kept for the errors they explain.
+    std::ostringstream messages_;
+    CHeadlessPlatform platform_;
+    CReplyRecorder transport_;
+    CScriptRequestRecorder scripts_;
     CQuietViews views_;
     std::unique_ptr<CVT420Terminal> engine_;
 };
