@@ -236,7 +236,7 @@ void CVT420Terminal::ControlStringState(uint8_t b) {
         if (b == '\\') {
             EndControlString();
         } else {
-            AbandonControlString();
+            ClearControlString();
             SetState(ParserState::Escape);
             EscapeState(b);
         }
@@ -248,7 +248,7 @@ void CVT420Terminal::ControlStringState(uint8_t b) {
             break;
         case 0x18:  // CAN
         case 0x1A:  // SUB
-            AbandonControlString();
+            ClearControlString();
             SetState(ParserState::Ground);
             break;
         case 0x9C:  // ST
@@ -292,11 +292,12 @@ void CVT420Terminal::EndControlString() {
         hostScripts_.push_back(HostScript{std::move(source), string_[1] == 's'});
         stopSlice_ = true;
     }
-    AbandonControlString();
+    ClearControlString();
 }
 
-// Drops what was kept of the string; the caller chooses the next state.
-void CVT420Terminal::AbandonControlString() {
+// Drops what was kept of the string (when it ends or is abandoned); the
+// caller chooses the next state.
+void CVT420Terminal::ClearControlString() {
     string_.clear();
     stringOverflow_ = false;
 }

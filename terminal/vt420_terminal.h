@@ -1,5 +1,5 @@
 // The terminal engine of one session: interprets the host's byte stream
-// (controls, escape sequences, control sequences, device control strings),
+// (controls, escape sequences, control sequences, control strings),
 // keeps the screen memory, answers identification requests and drives
 // printing, capture and script input.
 //
@@ -174,7 +174,7 @@ private:
     void SetState(ParserState state);
     void StartControlString(StringKind kind);
     void EndControlString();
-    void AbandonControlString();
+    void ClearControlString();
     void AppendToString(uint8_t b);
 
     // Display mode and the debug capture (display_mode.cpp).
