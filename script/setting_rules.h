@@ -1,6 +1,6 @@
-// The values a script may assign to the integer settings whose range the
-// settings pages restrict, so that no assignment can move the page, the
-// margins or the cursor outside the screen memory or index past a table.
+// A script's assignment to an integer setting: the value is checked against
+// the setting's rule (settings/setting_values.h), and Lines and Pages change
+// together as one page arrangement.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@ struct ScriptSettingCheck {
     std::optional<std::pair<std::string, int32_t>> companion;
 };
 
-// Checks an integer value for a setting key. Keys without a rule accept any value.
+// Checks an integer value for a setting key. Keys without a rule, and keys
+// that name no setting, accept any value.
 ScriptSettingCheck CheckScriptSettingValue(const std::string& key, int32_t value);
 
 // True for the keys that CheckScriptSettingValue restricts.

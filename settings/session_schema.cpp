@@ -76,7 +76,7 @@ const SettingDescriptor kSessionSchema[setting::Count + 1] = {
     IntSetting(0x304, "TermID", 2),
     StringSetting(0x305, "AnswerBack"),
     IntSetting(0x306, "HideABM", 0),
-    IntSetting(0x307, "Columns", 80),
+    IntSetting(0x307, "Columns", kNarrowColumns),
     IntSetting(0x308, "Lines", 24),
     IntSetting(0x309, "Pages", 6),
     IntSetting(0x30a, "SaveLines", 800),
@@ -142,3 +142,12 @@ const SettingDescriptor kSessionSchema[setting::Count + 1] = {
 
     EndOfSchema(),
 };
+
+int FindSessionSetting(std::string_view key) {
+    for (int i = 0; i < setting::Count; ++i) {
+        if (key == kSessionSchema[i].key) {
+            return i;
+        }
+    }
+    return -1;
+}

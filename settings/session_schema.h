@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "settings/page_layout.h"
 #include "settings/setting_store.h"
 
 namespace setting {
@@ -113,13 +115,16 @@ static_assert(ChatLine == 81 && Count == 82);
 
 // Sizes of the session's blocks and arrays.
 inline constexpr int kPrinterParamSize = 148;
-inline constexpr int kTabListSize = 132;
+inline constexpr int kTabListSize = kWideColumns;  // one byte per column
 inline constexpr int kPaletteSize = 64;
 inline constexpr int kColorMapSize = 16;
 inline constexpr int kButtonCount = 32;
 
 // The session schema, 82 rows and the terminating row.
 extern const SettingDescriptor kSessionSchema[setting::Count + 1];
+
+// The index of the row whose key is `key` (exact comparison), or -1.
+int FindSessionSetting(std::string_view key);
 
 // The default login script text.
 extern const char kDefaultLoginScript[];

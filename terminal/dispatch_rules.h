@@ -1,6 +1,10 @@
 // Rule tables for escape and control sequences: for each final byte, rules
 // are tried in order and the first whose intermediate condition holds names
-// the handler. A final without a matching rule has no effect.
+// the handler. A final without a matching rule has no effect. A control
+// sequence whose parameters begin with the private marker '<', '=' or '>'
+// matches only a rule that names that marker: such sequences belong to other
+// terminals' extensions (keyboard modes, for instance), not to the unmarked
+// sequence with the same final.
 #pragma once
 
 #include <array>
@@ -24,6 +28,9 @@ struct DispatchRule {
     Handler handler;
 
     bool Matches(const CSequenceParams& p) const {
+        if (p.LeadingMarker() != 0) {
+            return when == When::Has && intermediate == p.LeadingMarker();
+        }
         switch (when) {
             case When::Always:
                 return true;

@@ -43,11 +43,15 @@ struct EscapeTable {
         R{'O', When::Always, 0, &T::ESC_SS3},
         R{'P', When::Always, 0, &T::ESC_DCS},
         R{'R', When::Always, 0, &T::ESC_Designate},
+        R{'X', When::Always, 0, &T::ESC_SOS},
         R{'Y', When::Always, 0, &T::ESC_Designate},
         R{'Z', When::Present, 0, &T::ESC_Designate},
         R{'Z', When::None, 0, &T::ESC_DECID},
         R{'[', When::Always, 0, &T::ESC_CSI},
         R{'\\', When::Always, 0, &T::ESC_ST},
+        R{']', When::Always, 0, &T::ESC_OSC},
+        R{'^', When::Always, 0, &T::ESC_PM},
+        R{'_', When::Always, 0, &T::ESC_APC},
         R{'`', When::Always, 0, &T::ESC_Designate},
         R{'n', When::Always, 0, &T::ESC_LockingShift},  // LS2
         R{'o', When::Always, 0, &T::ESC_LockingShift},  // LS3
@@ -128,7 +132,23 @@ void CVT420Terminal::ESC_SS3() {
 }
 // DCS - device control string.
 void CVT420Terminal::ESC_DCS() {
-    SetState(ParserState::DeviceControlString);
+    StartControlString(StringKind::Device);
+}
+// OSC - operating system command (a window title, for instance): discarded.
+void CVT420Terminal::ESC_OSC() {
+    StartControlString(StringKind::OperatingSystemCommand);
+}
+// PM - privacy message: discarded.
+void CVT420Terminal::ESC_PM() {
+    StartControlString(StringKind::Discarded);
+}
+// APC - application program command: discarded.
+void CVT420Terminal::ESC_APC() {
+    StartControlString(StringKind::Discarded);
+}
+// SOS - start of string: discarded.
+void CVT420Terminal::ESC_SOS() {
+    StartControlString(StringKind::Discarded);
 }
 // DECID - identify terminal: the primary device attributes.
 void CVT420Terminal::ESC_DECID() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "terminal/page_format.h"
+#include "settings/page_layout.h"
 #include "terminal/vt420_terminal.h"
 
 namespace {
@@ -36,7 +36,7 @@ void CVT420Terminal::SetMode(int mode, bool set) {
     if (mode == 4) {  // IRM
         cursor_.insertMode = set;
     } else if (mode == -3) {  // DECCOLM
-        SetPageFormat(-1, set ? 132 : 80);
+        SetPageFormat(-1, set ? kWideColumns : kNarrowColumns);
     } else if (mode == -6) {  // DECOM
         SetOriginMode(set);
     }
@@ -70,7 +70,7 @@ void CVT420Terminal::SetPageFormat(int lines, int columns) {
     cursor_.column = 0;
     cursor_.pendingWrap = false;
     screen_.ClearPages();
-    outerColumnsBlank_ = columns == 80;
+    outerColumnsBlank_ = columns == kNarrowColumns;
     screen_.SetPageLayout(pages, lines);  // brings a page beyond the new count back into range
     caretPending_ = true;
 }

@@ -34,9 +34,13 @@ struct ControlTable {
         t[0x8E - 0x60] = &CVT420Terminal::ESC_SS2;
         t[0x8F - 0x60] = &CVT420Terminal::ESC_SS3;
         t[0x90 - 0x60] = &CVT420Terminal::ESC_DCS;
+        t[0x98 - 0x60] = &CVT420Terminal::ESC_SOS;
         t[0x9A - 0x60] = &CVT420Terminal::ESC_DECID;
         t[0x9B - 0x60] = &CVT420Terminal::ESC_CSI;
         t[0x9C - 0x60] = &CVT420Terminal::ESC_ST;
+        t[0x9D - 0x60] = &CVT420Terminal::ESC_OSC;
+        t[0x9E - 0x60] = &CVT420Terminal::ESC_PM;
+        t[0x9F - 0x60] = &CVT420Terminal::ESC_APC;
         return t;
     }
     static const std::array<Handler, 64> kControls;
@@ -162,8 +166,8 @@ void CVT420Terminal::Dispatch(uint8_t byte, char16_t c) {
         case ParserState::ControlSequence:
             ControlSequenceState(byte);
             break;
-        case ParserState::DeviceControlString:
-            DeviceControlStringState(byte);
+        case ParserState::ControlString:
+            ControlStringState(byte);
             break;
         case ParserState::PrinterController:
             PrinterControllerState(byte);
@@ -223,29 +227,51 @@ void CVT420Terminal::ControlSequenceState(uint8_t b) {
     }
 }
 
-// No control is interpreted inside a device control string; it ends with ST
-// (0x9C) or ESC backslash.
-void CVT420Terminal::DeviceControlStringState(uint8_t b) {
-    if (!stringEscape_) {
-        if (b == 0x1B) {
-            stringEscape_ = true;
-        } else if (b == 0x9C) {
-            EndDeviceControlString();
+// No control is interpreted inside a control string. It ends with ST (0x9C
+// or ESC backslash), an OSC also with BEL. CAN and SUB abandon it, and so does
+// an ESC that does not begin ST, which then begins a new escape sequence.
+void CVT420Terminal::ControlStringState(uint8_t b) {
+    if (stringEscape_) {
+        stringEscape_ = false;
+        if (b == '\\') {
+            EndControlString();
         } else {
-            AppendToString(b);
+            ClearControlString();
+            SetState(ParserState::Escape);
+            EscapeState(b);
         }
         return;
     }
-    if (b == '\\') {
-        EndDeviceControlString();
-        return;
+    switch (b) {
+        case 0x1B:
+            stringEscape_ = true;
+            break;
+        case 0x18:  // CAN
+        case 0x1A:  // SUB
+            ClearControlString();
+            SetState(ParserState::Ground);
+            break;
+        case 0x9C:  // ST
+            EndControlString();
+            break;
+        case 0x07:  // BEL
+            if (stringKind_ == StringKind::OperatingSystemCommand) {
+                EndControlString();
+            } else {
+                AppendToString(b);
+            }
+            break;
+        default:
+            AppendToString(b);
+            break;
     }
-    stringEscape_ = false;
-    AppendToString(0x1B);
-    AppendToString(b);
 }
 
+// Only a device control string is kept; the bytes of the others are dropped.
 void CVT420Terminal::AppendToString(uint8_t b) {
+    if (stringKind_ != StringKind::Device) {
+        return;
+    }
     if (string_.size() >= kMaxStringLength) {
         stringOverflow_ = true;  // too long: the whole string will be discarded
         return;
@@ -253,18 +279,25 @@ void CVT420Terminal::AppendToString(uint8_t b) {
     string_.push_back(b);
 }
 
-// "$t" followed by script text, or "$s" followed by a script file name, starts
-// a host script; every other string is discarded.
-void CVT420Terminal::EndDeviceControlString() {
+// A device control string holding "$t" followed by script text, or "$s"
+// followed by a script file name, starts a host script; every other string is
+// discarded.
+void CVT420Terminal::EndControlString() {
     SetState(ParserState::Ground);
-    const bool script = !stringOverflow_ && string_.size() >= 2 && string_[0] == '$' &&
-                        (string_[1] == 't' || string_[1] == 's');
+    const bool script = stringKind_ == StringKind::Device && !stringOverflow_ && string_.size() >= 2 &&
+                        string_[0] == '$' && (string_[1] == 't' || string_[1] == 's');
     if (script && links_.scripts != nullptr) {
         std::string source(string_.begin() + 2, string_.end());
         source.resize(source.find('\0') == std::string::npos ? source.size() : source.find('\0'));
         hostScripts_.push_back(HostScript{std::move(source), string_[1] == 's'});
         stopSlice_ = true;
     }
+    ClearControlString();
+}
+
+// Drops what was kept of the string (when it ends or is abandoned); the
+// caller chooses the next state.
+void CVT420Terminal::ClearControlString() {
     string_.clear();
     stringOverflow_ = false;
 }
@@ -278,12 +311,17 @@ void CVT420Terminal::PrinterControllerState(uint8_t b) {
 void CVT420Terminal::SetState(ParserState state) {
     if (state == ParserState::Escape || state == ParserState::ControlSequence) {
         params_.Reset();
-    } else if (state == ParserState::DeviceControlString) {
+    } else if (state == ParserState::ControlString) {
         stringEscape_ = false;
         string_.clear();
         stringOverflow_ = false;
     }
     state_ = state;
+}
+
+void CVT420Terminal::StartControlString(StringKind kind) {
+    SetState(ParserState::ControlString);
+    stringKind_ = kind;
 }
 
 void CVT420Terminal::C_BS() {

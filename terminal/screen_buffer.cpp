@@ -6,11 +6,13 @@
 #include <numeric>
 #include <vector>
 
+#include "settings/setting_values.h"
+
 namespace {
 
 // The largest history the settings allow plus the page memory; anything above
 // this (or a line wider than kMaxRowWidth) is refused rather than allocated.
-constexpr int kMaxLines = 144 + 32767;
+constexpr int kMaxLines = kPageMemoryLines + kMaxSaveLines;
 
 template <typename T>
 std::unique_ptr<T[]> MakeArray(size_t count) {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "settings/page_layout.h"
+
 // Attribute word bits.
 inline constexpr uint16_t ATTR_BOLD = 0x0001;
 inline constexpr uint16_t ATTR_UNDERLINE = 0x0002;
@@ -43,8 +45,8 @@ struct ScreenLine {
 
 class CScreenBuffer {
 public:
-    // The widest line Allocate accepts.
-    static constexpr int kMaxRowWidth = 132;
+    // The widest line Allocate accepts: a row of the wide page format.
+    static constexpr int kMaxRowWidth = kWideColumns;
 
     CScreenBuffer() = default;
     CScreenBuffer(const CScreenBuffer&) = delete;

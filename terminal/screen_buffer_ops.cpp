@@ -276,7 +276,7 @@ void CScreenBuffer::FillRect(int top, int left, int bottom, int right, char16_t 
 }
 
 bool CScreenBuffer::SetPageLayout(int pages, int lines) {
-    const int capacity = IsAllocated() ? pageAreaLines_ : 144;
+    const int capacity = IsAllocated() ? pageAreaLines_ : kPageMemoryLines;
     if (pages < 1 || lines < 1 || static_cast<int64_t>(pages) * lines > capacity) {
         return false;
     }

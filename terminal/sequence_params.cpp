@@ -2,6 +2,7 @@
 
 void CSequenceParams::Reset() {
     intermediateCount_ = 0;
+    leadingMarker_ = 0;
     paramCount_ = 0;
     atParamStart_ = true;
 }
@@ -15,6 +16,9 @@ void CSequenceParams::Collect(uint8_t byte) {
     } else if (byte == ';') {
         EndParameter();
     } else if (intermediateCount_ < kMaxIntermediates) {
+        if (intermediateCount_ == 0 && paramCount_ == 0 && byte >= '<' && byte <= '>') {
+            leadingMarker_ = byte;  // nothing came before it
+        }
         intermediates_[intermediateCount_++] = byte;
     }
 }

@@ -23,6 +23,9 @@ public:
     size_t CollectParameters(const uint8_t* data, size_t length);
 
     bool HasIntermediate(uint8_t byte) const;
+    // The private marker '<', '=' or '>' when the parameters began with one,
+    // else 0. ('?' is not reported: the handlers read it as an intermediate.)
+    uint8_t LeadingMarker() const { return leadingMarker_; }
     bool HasIntermediates() const { return intermediateCount_ > 0; }
     int IntermediateCount() const { return intermediateCount_; }
     uint8_t Intermediate(int index) const { return intermediates_[index]; }
@@ -40,6 +43,7 @@ private:
 
     std::array<uint8_t, kMaxIntermediates> intermediates_{};
     int intermediateCount_ = 0;
+    uint8_t leadingMarker_ = 0;
     std::array<int32_t, kMaxParams> values_{};
     std::array<bool, kMaxParams> omitted_{};
     int paramCount_ = 0;

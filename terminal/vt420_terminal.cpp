@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
-#include "terminal/page_format.h"
+#include "settings/page_layout.h"
+#include "settings/setting_values.h"
 
 namespace {
-
-constexpr int kMaxSaveLines = 32767;
 
 int ClampSaveLines(int value) {
     return std::clamp(value, 0, kMaxSaveLines);
@@ -48,7 +47,8 @@ void CVT420Terminal::Prepare() {
     std::string script;
     {
         std::lock_guard guard(lock_);
-        screen_.Allocate(kPageMemoryLines, ClampSaveLines(settings_.GetInt(setting::SaveLines)), kRowWidth);
+        screen_.Allocate(kPageMemoryLines, ClampSaveLines(settings_.GetInt(setting::SaveLines)),
+                         kWideColumns);
         outerColumnsBlank_ = true;
         loginScript = settings_.GetInt(setting::LoginScript) != 0 && links_.scripts != nullptr;
         script = settings_.GetString(setting::Script);
@@ -86,7 +86,7 @@ void CVT420Terminal::ValidateGeometry() {
         pages = tablePages;
     }
     if (!IsValidColumnCount(columns)) {
-        columns = 80;
+        columns = kNarrowColumns;
     }
     if (lines != settings_.GetInt(setting::Lines) || pages != settings_.GetInt(setting::Pages) ||
         columns != settings_.GetInt(setting::Columns)) {
@@ -98,7 +98,7 @@ void CVT420Terminal::ValidateGeometry() {
 
 void CVT420Terminal::ApplyPageSettings() {
     ValidateGeometry();
-    if (columns_ != 80) {
+    if (columns_ != kNarrowColumns) {
         outerColumnsBlank_ = false;
     }
     const int page = screen_.CurrentPage();

@@ -1,5 +1,5 @@
 // The terminal engine of one session: interprets the host's byte stream
-// (controls, escape sequences, control sequences, device control strings),
+// (controls, escape sequences, control sequences, control strings),
 // keeps the screen memory, answers identification requests and drives
 // printing, capture and script input.
 //
@@ -30,8 +30,16 @@ enum class ParserState : int {
     Ground = 0,
     Escape = 1,
     ControlSequence = 2,
-    DeviceControlString = 3,
+    ControlString = 3,  // DCS, OSC, PM, APC or SOS up to its terminator
     PrinterController = 4,
+};
+
+// What a control string is for. A device control string is kept (it may ask
+// for a script); the others are read to their end and discarded.
+enum class StringKind : uint8_t {
+    Device,                  // DCS
+    OperatingSystemCommand,  // OSC: also ended by BEL
+    Discarded,               // PM, APC, SOS
 };
 
 // Cursor, rendition, margins and the modes that are not settings.
@@ -61,7 +69,8 @@ struct SavedCursor {
 
 class CVT420Terminal {
 public:
-    // The longest device control string kept; a longer one is discarded whole.
+    // The longest device control string kept; a longer one is still read to
+    // its end and then discarded whole.
     static constexpr size_t kMaxStringLength = 65536;
 
     explicit CVT420Terminal(IPlatform& platform, const TerminalLinks& links = {});
@@ -150,7 +159,7 @@ private:
     void GroundState(char16_t c);
     void EscapeState(uint8_t b);
     void ControlSequenceState(uint8_t b);
-    void DeviceControlStringState(uint8_t b);
+    void ControlStringState(uint8_t b);
     void PrinterControllerState(uint8_t b);
     void ExecuteControl(uint32_t code);
     // Control handlers (parser.cpp).
@@ -163,7 +172,9 @@ private:
     void C_CAN();
     void C_ESC();
     void SetState(ParserState state);
-    void EndDeviceControlString();
+    void StartControlString(StringKind kind);
+    void EndControlString();
+    void ClearControlString();
     void AppendToString(uint8_t b);
 
     // Display mode and the debug capture (display_mode.cpp).
@@ -303,6 +314,10 @@ private:
     void ESC_SS2();
     void ESC_SS3();
     void ESC_DCS();
+    void ESC_OSC();
+    void ESC_PM();
+    void ESC_APC();
+    void ESC_SOS();
     void ESC_DECID();
     void ESC_CSI();
     void ESC_ST();
@@ -320,6 +335,7 @@ private:
     CursorState cursor_;
     SavedCursor saved_;
     std::vector<uint8_t> string_;
+    StringKind stringKind_ = StringKind::Device;
     bool stringOverflow_ = false;
     bool stringEscape_ = false;
     CSequenceParams params_;

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/page_format.h"
+#include "settings/page_layout.h"
 #include "tools/headless_session/headless_session.h"
 
 namespace {
@@ -41,7 +41,7 @@ void CheckInvariants(const CVT420Terminal& engine) {
     const CScreenBuffer& screen = engine.Screen();
     const int lines = engine.Lines();
     const int columns = engine.Columns();
-    Check(columns == 80 || columns == 132, "column count is 80 or 132");
+    Check(IsValidColumnCount(columns), "column count is 80 or 132");
     Check(screen.LinesPerPage() == lines, "the screen has the engine's lines per page");
     Check(screen.PageCount() >= 1 && screen.PageCount() * lines <= kPageMemoryLines,
           "pages fit the page memory");
@@ -67,7 +67,8 @@ void CheckInvariants(const CVT420Terminal& engine) {
 void Configure(CHeadlessSession& session, const uint8_t* config) {
     CSessionSettings& settings = session.Engine().Settings();
     const PageArrangement arrangement = kPageArrangements[((config[0] >> 1) & 7) % kPageArrangements.size()];
-    settings.SetPageLayout(arrangement.pages, arrangement.lines, (config[0] & 1) ? 132 : 80);
+    settings.SetPageLayout(arrangement.pages, arrangement.lines,
+                           (config[0] & 1) ? kWideColumns : kNarrowColumns);
     settings.SetInt(setting::AutoWrap, (config[0] >> 4) & 1);
     settings.SetInt(setting::Interpret, (config[0] & 0x60) == 0x60 ? 0 : 1);
     settings.SetInt(setting::NewLine, config[0] >> 7);
@@ -97,8 +98,8 @@ void ChangeSettings(CVT420Terminal& engine, uint8_t change) {
 }
 
 bool SameLine(const ScreenLine& a, const ScreenLine& b) {
-    return a.flags == b.flags && std::equal(a.characters, a.characters + kRowWidth, b.characters) &&
-           std::equal(a.attributes, a.attributes + kRowWidth, b.attributes);
+    return a.flags == b.flags && std::equal(a.characters, a.characters + kWideColumns, b.characters) &&
+           std::equal(a.attributes, a.attributes + kWideColumns, b.attributes);
 }
 
 void CheckSameResult(const CHeadlessSession& session, const CHeadlessSession& reference) {

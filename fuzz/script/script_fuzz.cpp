@@ -7,6 +7,7 @@
 
 #include "script/matcher.h"
 #include "script/runner.h"
+#include "settings/page_layout.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
                                    const ScriptValue& value) override {
         if (key == "Columns" && !index) {
             const int32_t columns = value.ToNumber();
-            if (columns != 80 && columns != 132) {
+            if (!IsValidColumnCount(columns)) {
                 return ScriptSettingResult::InvalidValue;
             }
             m_columns = columns;
@@ -48,8 +49,8 @@ public:
         }
         if ((key == "Lines" || key == "Pages") && !index) {
             (key == "Lines" ? m_lines : m_pages) = value.ToNumber();
-            // The engine keeps every arrangement inside its 144 lines of page memory.
-            if (m_lines * m_pages > 144) {
+            // The engine keeps every arrangement inside its page memory.
+            if (m_lines * m_pages > kPageMemoryLines) {
                 __builtin_trap();
             }
             return ScriptSettingResult::Stored;
@@ -96,7 +97,7 @@ private:
         return matcher.Result();
     }
 
-    int32_t m_columns = 80;
+    int32_t m_columns = kNarrowColumns;
     int32_t m_lines = 24;
     int32_t m_pages = 6;
     std::string m_user = "user";

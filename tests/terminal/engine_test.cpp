@@ -139,6 +139,27 @@ TEST_F(EngineTest, OverlongDeviceControlStringIsDiscardedWhole) {
     EXPECT_EQ(rig.scripts.started[0].source.size(), CVT420Terminal::kMaxStringLength - 2);
 }
 
+// Every kind of control string is read to its terminator however long it
+// is: nothing of it shows, and the text after it does.
+TEST(EngineStrings, OverlongControlStringsAreReadToTheirEnd) {
+    const struct {
+        std::string opener;
+        std::string terminator;
+    } kinds[] = {
+        {"\x1b]", "\x07"}, {"\x9d", "\x1b\\"},  {"\x1b^", "\x9c"},
+        {"\x9f", "\x9c"},  {"\x1bX", "\x1b\\"}, {"\x1bP", "\x9c"},
+    };
+    for (const auto& kind : kinds) {
+        CTerminalRig rig;
+        rig.terminal.Prepare();
+        rig.Feed(kind.opener + std::string(CVT420Terminal::kMaxStringLength + 10, 'x') + kind.terminator +
+                 "ok");
+        EXPECT_EQ(rig.Row(0), u"ok") << kind.opener;
+        EXPECT_EQ(rig.terminal.State(), ParserState::Ground) << kind.opener;
+        EXPECT_TRUE(rig.scripts.started.empty());
+    }
+}
+
 // A host-started script begins after the characters before it reached the
 // scripts, and before the characters after it.
 TEST_F(EngineTest, HostScriptStartsBetweenTheCharactersAroundIt) {
@@ -247,7 +268,10 @@ std::string RandomHostOutput(uint32_t seed, size_t length) {
                                           "\x1bn",
                                           "\x1b*>",
                                           "\x1bO",
-                                          "\x1b[12;4;;99999999999;1H"};
+                                          "\x1b[12;4;;99999999999;1H",
+                                          "\x1b]0;title\x07",
+                                          "\x1b_apc\x1b\\",
+                                          "\x1b[>4;1m"};
     std::string out;
     uint32_t state = seed;
     auto next = [&state] {

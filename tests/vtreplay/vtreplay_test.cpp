@@ -178,6 +178,20 @@ TEST_F(VtReplay, BadOptionsSettingsAndFilesGiveOneLineAndStatusTwo) {
         Contains(runner.Run({"--session", runner.PathOf("garbage.zvq")}).err, "Unexpected file format."));
 }
 
+TEST_F(VtReplay, SetRefusesValuesTheSettingCannotTake) {
+    const struct {
+        std::string key;
+        std::string value;
+    } cases[] = {{"Columns", "133"}, {"Pages", "0"}, {"TermID", "99"}, {"AutoWrap", "2"}, {"Lines", "30"}};
+    for (const auto& c : cases) {
+        const RunResult result = runner.Run({"--set", c.key + "=" + c.value}, "text");
+        EXPECT_EQ(result.status, 2) << c.key;
+        EXPECT_EQ(result.out, "") << c.key;
+        EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(Contains(result.err, "bad value for " + c.key + ": " + c.value)) << result.err;
+    }
+}
+
 TEST_F(VtReplay, OldSessionFileNamesTheConverterOnOneLine) {
     CArchiveWriter archive;
     archive.WriteString(kSessionHeaderV250);

@@ -55,6 +55,7 @@ const BadOptionCase kBadOptions[] = {
     {"UnknownKey", {"--local", "--set", "NoSuchKey=1", "SCRIPT"}, "unknown setting key: NoSuchKey"},
     {"IntegerNotDecimal", {"--local", "--set", "Port=0x17", "SCRIPT"}, "bad value for Port"},
     {"ValueThePagesRefuse", {"--local", "--set", "Columns=100", "SCRIPT"}, "bad value for Columns"},
+    {"FlagBeyondOne", {"--local", "--set", "AutoWrap=2", "SCRIPT"}, "bad value for AutoWrap: 2"},
     {"ElementOutOfRange", {"--local", "--set", "ButtonCaption[32]=x", "SCRIPT"}, "no element 32"},
     {"UnreadableScript", {"--local", "missing.zvs"}, "cannot read script file missing.zvs"},
     {"UnreadableSession", {"--session", "missing.zvq", "SCRIPT"}, "missing.zvq"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/page_layout.h"
 #include "tools/streamgen/stream_generator.h"
 
 namespace {
@@ -82,9 +83,9 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--bytes") {
             options.bytes = static_cast<size_t>(ParseNumber(arg, argv[++i], 4096ull << 20));
         } else if (arg == "--columns") {
-            options.columns = static_cast<int>(ParseNumber(arg, argv[++i], 132));
+            options.columns = static_cast<int>(ParseNumber(arg, argv[++i], kWideColumns));
         } else if (arg == "--lines") {
-            options.lines = static_cast<int>(ParseNumber(arg, argv[++i], 144));
+            options.lines = static_cast<int>(ParseNumber(arg, argv[++i], kPageMemoryLines));
         } else if (arg == "-o") {
             options.output = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {

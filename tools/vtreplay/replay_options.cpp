@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "settings/session_schema.h"
+#include "settings/setting_values.h"
+
 namespace {
 
 // Largest accepted chunk size and repeat count: far beyond any useful value, small
@@ -23,6 +26,14 @@ bool ParseAssignment(const std::string& text, SettingAssignment& out) {
     out.key = text.substr(0, equals);
     out.value = text.substr(equals + 1);
     return true;
+}
+
+// An integer setting's value must be one the setting may take. Unknown keys and
+// settings that are neither integers nor texts are refused when they are applied.
+bool IsAcceptedValue(const SettingAssignment& assignment) {
+    const int index = FindSessionSetting(assignment.key);
+    return index < 0 || kSessionSchema[index].Kind() != SK_INT ||
+           ParseSettingValue(index, assignment.value).has_value();
 }
 
 }  // namespace
@@ -86,6 +97,10 @@ bool ParseReplayOptions(const std::vector<std::string>& args, ReplayOptions& opt
             SettingAssignment assignment;
             if (!ParseAssignment(value, assignment)) {
                 error = "--set needs KEY=VALUE, not " + value;
+                return false;
+            }
+            if (!IsAcceptedValue(assignment)) {
+                error = "bad value for " + assignment.key + ": " + assignment.value;
                 return false;
             }
             options.assignments.push_back(assignment);

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "platform/test_platform.h"
-#include "script/setting_rules.h"
 #include "settings/session_file.h"
+#include "settings/setting_values.h"
 #include "settings/templates.h"
 #include "tools/common/screen_text.h"
 #include "tools/zvrun/zvrun_io.h"
@@ -97,8 +97,8 @@ bool SetWhole(CSessionSettings& settings, int row, const std::string& value, std
     const SettingDescriptor& descriptor = settings.Row(row);
     switch (descriptor.Kind()) {
         case SK_INT: {
-            const std::optional<int32_t> number = ParseDecimal(value);
-            if (!number || !CheckScriptSettingValue(descriptor.key, *number).accepted) {
+            const std::optional<int32_t> number = ParseSettingValue(row, value);
+            if (!number) {
                 error = std::string("bad value for ") + descriptor.key + ": " + value;
                 return false;
             }
