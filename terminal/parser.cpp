@@ -227,43 +227,26 @@ void CVT420Terminal::ControlSequenceState(uint8_t b) {
     }
 }
 
-// No control is interpreted inside a control string. It ends with ST (0x9C
-// or ESC backslash), an OSC also with BEL. CAN and SUB abandon it, and so does
-// an ESC that does not begin ST, which then begins a new escape sequence.
+// No control is interpreted inside a control string, CAN and SUB included. It
+// ends with ST (0x9C or ESC backslash), an OSC also with BEL. An ESC that does
+// not begin ST is data, kept together with the byte after it.
 void CVT420Terminal::ControlStringState(uint8_t b) {
     if (stringEscape_) {
         stringEscape_ = false;
         if (b == '\\') {
             EndControlString();
         } else {
-            ClearControlString();
-            SetState(ParserState::Escape);
-            EscapeState(b);
+            AppendToString(0x1B);
+            AppendToString(b);
         }
         return;
     }
-    switch (b) {
-        case 0x1B:
-            stringEscape_ = true;
-            break;
-        case 0x18:  // CAN
-        case 0x1A:  // SUB
-            ClearControlString();
-            SetState(ParserState::Ground);
-            break;
-        case 0x9C:  // ST
-            EndControlString();
-            break;
-        case 0x07:  // BEL
-            if (stringKind_ == StringKind::OperatingSystemCommand) {
-                EndControlString();
-            } else {
-                AppendToString(b);
-            }
-            break;
-        default:
-            AppendToString(b);
-            break;
+    if (b == 0x1B) {
+        stringEscape_ = true;
+    } else if (b == 0x9C || (b == 0x07 && stringKind_ == StringKind::OperatingSystemCommand)) {
+        EndControlString();
+    } else {
+        AppendToString(b);
     }
 }
 
