@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
+#include "platform/ini_profile.h"
+#include "platform/platform.h"
 #include "terminal/vt420_terminal.h"
 
-// Platform services for a headless session: no sound, Num Lock off, an
-// in-memory profile; message boxes are recorded and answered OK.
+// Platform services for a headless session: no sound, Num Lock off, the
+// user's profile (nothing in a replay writes it); message boxes are recorded
+// and answered OK.
 class CReplayPlatform : public IPlatform {
 public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
@@ -31,7 +33,7 @@ public:
     const std::vector<std::string>& Messages() const { return messages_; }
 
 private:
-    CMemoryProfile profile_;
+    CIniProfile profile_{DefaultProfilePath()};
     std::vector<std::string> messages_;
 };
 

@@ -4,8 +4,9 @@
 #include <charconv>
 #include <optional>
 #include <span>
+#include <sstream>
 
-#include "platform/test_platform.h"
+#include "platform/headless_platform.h"
 #include "script/setting_rules.h"
 #include "settings/session_file.h"
 #include "settings/templates.h"
@@ -25,12 +26,14 @@ std::string OneLine(std::string text) {
 // Loads a session file without showing anything: a message that the loader
 // would show (an old file version) becomes the error.
 bool LoadFile(const std::string& path, CSessionSettings& settings, KeyMap& keys, std::string& error) {
-    CTestPlatform quiet;
+    std::ostringstream shown;
+    CHeadlessPlatform quiet(shown);
     if (LoadSessionFile(path, settings, keys, quiet, error)) {
         return true;
     }
-    if (!quiet.messages.empty()) {
-        error = OneLine(quiet.messages.back().text);
+    if (std::string message = shown.str(); !message.empty()) {
+        message.pop_back();  // the line end the platform puts after each message
+        error = OneLine(message);
     }
     error = path + ": " + error;
     return false;
