@@ -12,9 +12,15 @@ function(zv_add_library name)
   zv_warnings(${name})
 endfunction()
 
-# zv_add_test(name SOURCES ... [DEPS ...]): a GoogleTest executable run by CTest.
+# The tests that start threads, built by `cmake --build DIR --target threaded_tests`
+# and run by `ctest -L threads` (the ThreadSanitizer run of `./test --tsan`).
+add_custom_target(threaded_tests)
+
+# zv_add_test(name SOURCES ... [DEPS ...] [ENV ...] [THREADS]): a GoogleTest
+# executable run by CTest. THREADS marks a test whose program starts threads, or
+# runs a program that does.
 function(zv_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -23,6 +29,10 @@ function(zv_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ZV_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+  if(ARG_THREADS)
+    set_tests_properties(${name} PROPERTIES LABELS threads)
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
 
 # zv_add_fuzzer(name SOURCE file [DEPS ...] CORPUS dir)
@@ -44,4 +54,21 @@ function(zv_add_fuzzer name)
   endif()
   add_test(NAME ${target}_corpus COMMAND ${target} ${ARG_CORPUS})
   set_property(GLOBAL APPEND PROPERTY ZV_FUZZERS "${target}|${ARG_CORPUS}")
+endfunction()
+
+# Adds every sub-folder of the current folder. Each must have a CMakeLists.txt:
+# a folder without one stops the configuration instead of silently leaving its
+# code and tests out of the build.
+function(zv_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+      continue()
+    endif()
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${child} has no CMakeLists.txt")
+    endif()
+    add_subdirectory(${child})
+  endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 // The operating-system services the core asks for and cannot provide alone.
-// The GUI implements this with Qt; tests use CTestPlatform (test_platform.h),
-// which records what was asked and answers as told.
+// The GUI implements this with Qt and programs without a window use
+// CHeadlessPlatform (headless_platform.h); tests use CTestPlatform
+// (tests/common/test_platform.h), which records what was asked and answers as told.
 #pragma once
 
 #include <cstdint>

@@ -58,8 +58,10 @@ std::shared_ptr<CScript> CScriptList::StartLoaded(std::string name, std::string 
             return nullptr;
         }
         m_scripts.push_back(script);
+        // Started under the lock: StopAll, which takes the script from the
+        // list, must find its thread running, never being created.
+        script->Start();
     }
-    script->Start();
     return script;
 }
 

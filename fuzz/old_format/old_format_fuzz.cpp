@@ -8,10 +8,10 @@
 
 #include "converter/convert.h"
 #include "keyboard/key_map.h"
-#include "platform/test_platform.h"
 #include "settings/archive.h"
 #include "settings/session_file.h"
 #include "settings/session_settings.h"
+#include "tests/common/test_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> output;

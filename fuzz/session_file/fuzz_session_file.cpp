@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/test_platform.h"
 #include "settings/session_file.h"
+#include "tests/common/test_platform.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "converter/convert.h"
 #include "converter/converter_schema.h"
 #include "keyboard/key_map.h"
-#include "platform/test_platform.h"
 #include "settings/archive.h"
 #include "settings/session_file.h"
 #include "settings/session_settings.h"
+#include "tests/common/test_platform.h"
 #include "tests/converter/old_fixture.h"
 
 namespace {

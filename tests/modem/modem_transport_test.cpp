@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "tests/common/transport_test_support.h"
 #include "tests/modem/scripted_modem.h"
-#include "tests/transport/transport_test_support.h"
 #include "transport/transport_factory.h"
 
 namespace {

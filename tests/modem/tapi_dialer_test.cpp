@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_platform.h"
+#include "tests/common/test_platform.h"
 #include "transport/modem_transport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/test_platform.h"
+#include "tests/common/test_platform.h"
 #include "tests/serial/pty_pair.h"
 #include "transport/serial_port.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/common/transport_test_support.h"
 #include "tests/serial/pty_pair.h"
-#include "tests/transport/transport_test_support.h"
 #include "transport/transport_factory.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "platform/ini_profile.h"
-#include "platform/test_platform.h"
 #include "settings/host_list.h"
+#include "tests/common/test_platform.h"
 
 namespace fs = std::filesystem;
 

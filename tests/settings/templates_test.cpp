@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/test_platform.h"
+#include "tests/common/test_platform.h"
 
 using namespace setting;
 namespace fs = std::filesystem;

@@ -373,7 +373,7 @@ size_t EngineFootprint(int saveLines) {
 }
 
 TEST(EngineMemory, ScreenAndHistoryStayWithinBudget) {
-#if defined(__SANITIZE_ADDRESS__) || ZV_HAS_ASAN
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ZV_HAS_ASAN
     GTEST_SKIP() << "the sanitizer's allocator does not report through mallinfo2";
 #endif
     EXPECT_LE(EngineFootprint(800), 600'000u);

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/test_platform.h"
 #include "terminal/vt420_terminal.h"
+#include "tests/common/test_platform.h"
 
 // The engine calls its views from the reader thread (after a chunk) and from the
 // window thread (ApplyChanges), so recording takes a lock; tests read `events`

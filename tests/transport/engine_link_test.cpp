@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/session_schema.h"
-#include "tests/transport/transport_test_support.h"
+#include "tests/common/transport_test_support.h"
 #include "transport/local_transport.h"
 #include "transport/telnet_transport.h"
 

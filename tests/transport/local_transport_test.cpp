@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "tests/transport/transport_test_support.h"
+#include "tests/common/transport_test_support.h"
 #include "transport/transport_factory.h"
 
 namespace {

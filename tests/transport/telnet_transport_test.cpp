@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/transport/transport_test_support.h"
+#include "tests/common/transport_test_support.h"
 #include "transport/telnet_filter.h"
 
 namespace {

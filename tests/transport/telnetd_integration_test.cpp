@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "tests/transport/transport_test_support.h"
+#include "tests/common/transport_test_support.h"
 #include "transport/telnet_transport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "keyboard/key_map.h"
-#include "platform/test_platform.h"
 #include "settings/session_file.h"
+#include "tests/common/test_platform.h"
 #include "tests/vtreplay/replay_runner.h"
 #include "tools/streamgen/stream_generator.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/test_platform.h"
+#include "tests/common/test_platform.h"
 
 namespace {
 

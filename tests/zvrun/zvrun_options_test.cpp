@@ -72,6 +72,18 @@ TEST(ZvrunSession, DamagedSessionFileIsStatus4) {
     EXPECT_NE(result.err.find("Unexpected file format."), std::string::npos) << result.err;
 }
 
+TEST(ZvrunSession, OldSessionFileNamesTheConverterOnOneLine) {
+    CScratch scratch;
+    const std::string header = kSessionHeaderV201;
+    const std::string file = scratch.Write("old.zvq", static_cast<char>(header.size()) + header);
+    const RunResult result = scratch.Run({"--session", file, scratch.Write("s.zvs", kShowUser)});
+    EXPECT_EQ(result.status, 4);
+    const std::string expected = file + ": The file you are loading is saved by a previous version";
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string(kConverterAddress) + ".\n"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
 // The message is followed by a line that names the host, the port and the reason.
 TEST(ZvrunSession, FailedConnectionIsStatus2WithTheReason) {
     CScratch scratch;

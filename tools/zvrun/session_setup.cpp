@@ -4,8 +4,9 @@
 #include <charconv>
 #include <optional>
 #include <span>
+#include <sstream>
 
-#include "platform/test_platform.h"
+#include "platform/headless_platform.h"
 #include "settings/session_file.h"
 #include "settings/setting_values.h"
 #include "settings/templates.h"
@@ -35,13 +36,18 @@ bool LoadFile(const std::string& path, CSessionSettings& settings, KeyMap& keys,
         error = "cannot read " + path + ": " + error;
         return false;
     }
-    CTestPlatform quiet;
+    std::ostringstream shown;
+    CHeadlessPlatform quiet(shown);
     try {
         CArchiveReader archive(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
         LoadSession(settings, keys, archive, quiet);
     } catch (const CFormatError& e) {
-        error = path + ": " + (quiet.messages.empty() ? e.what() : OneLine(quiet.messages.back().text));
+        std::string message = shown.str();
+        if (!message.empty()) {
+            message.pop_back();  // the line end the platform puts after each message
+        }
+        error = path + ": " + (message.empty() ? std::string(e.what()) : OneLine(message));
         return false;
     }
     return true;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
 #include "tests/common/telnet_daemon.h"
+#include "tests/common/test_platform.h"
 #include "transport/sync.h"
 #include "transport/transport.h"
 #include "transport/transport_interfaces.h"

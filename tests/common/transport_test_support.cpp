@@ -1,4 +1,4 @@
-#include "tests/transport/transport_test_support.h"
+#include "tests/common/transport_test_support.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

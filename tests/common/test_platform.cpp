@@ -1,4 +1,4 @@
-#include "platform/test_platform.h"
+#include "tests/common/test_platform.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-// A platform for tests and headless tools: records every request and answers
-// with values the test sets beforehand.
+// A platform for tests: records every request and answers with values the
+// test sets beforehand.
 #pragma once
 
 #include <map>
