@@ -72,3 +72,30 @@ function(zv_add_subfolders)
     add_subdirectory(${child})
   endforeach()
 endfunction()
+
+# zv_add_qt_library(name SOURCES ... [DEPS ...]): a library of the terminal
+# program's windows, with Qt's meta-object compiler run on its headers.
+function(zv_add_qt_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  zv_add_library(${name} SOURCES ${ARG_SOURCES} DEPS Qt6::Widgets ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# zv_add_qt_test(name SOURCES ... [DEPS ...] [ENV ...]): a Qt Test program
+# (QTEST_MAIN) run by CTest on the offscreen platform with a private runtime
+# folder and profile.
+function(zv_add_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  zv_warnings(${name})
+  set(runtime ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${runtime}/run ${runtime}/config ${runtime}/data)
+  file(CHMOD ${runtime}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}/run;XDG_CONFIG_HOME=${runtime}/config;XDG_DATA_HOME=${runtime}/data;ZV_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+endfunction()
