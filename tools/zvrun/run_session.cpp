@@ -1,5 +1,7 @@
 #include "tools/zvrun/run_session.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <optional>
 #include <ostream>
@@ -17,7 +19,8 @@ using namespace std::chrono_literals;
 // How often the run looks whether its script has finished.
 constexpr std::chrono::milliseconds kPollStep = 10ms;
 // How long ending the scripts and the connection may take before zvrun gives
-// up waiting (a script may be inside a long sys.System command).
+// up waiting. Waits, sleeps and commands end at once (a command after a short
+// grace); this guards against anything else that does not return.
 constexpr std::chrono::seconds kShutdownLimit = 5s;
 
 // Why the connection failed, naming the host and port when the transport
@@ -43,6 +46,7 @@ CRunSession::CRunSession(const RunOptions& options, std::ostream& errors)
     m_terminal = std::make_unique<CVT420Terminal>(m_platform);
     m_scripts = std::make_unique<CSessionScripts>(*m_terminal, m_platform);
     m_terminal->SetScripts(m_scripts.get());
+    m_stopSignals.Watch([this](int signal) { Interrupt(signal); });
 }
 
 CRunSession::~CRunSession() {
@@ -58,6 +62,24 @@ int CRunSession::Fail(int status, const std::string& text) {
 
 bool CRunSession::TimedOut() const {
     return Clock::now() >= m_deadline;
+}
+
+void CRunSession::Interrupt(int signal) {
+    std::lock_guard lock(m_mutex);
+    if (m_signal == 0) {
+        m_signal = signal;
+    }
+    m_changed.notify_all();
+}
+
+int CRunSession::Interrupted() {
+    int signal = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        signal = m_signal;
+    }
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+    return Fail(kExitSignalBase + signal, std::string("stopped by ") + name);
 }
 
 int CRunSession::Run(std::ostream& screen) {
@@ -131,8 +153,13 @@ int CRunSession::Connect() {
     if (!m_transport->Start()) {
         return Fail(kExitNoConnection, "could not start the connection");
     }
-    if (!WaitFor([this] { return m_connected || m_closed; }, std::chrono::milliseconds::max())) {
-        return Fail(kExitTimeout, "timed out while connecting");
+    switch (WaitFor([this] { return m_connected || m_closed; }, std::chrono::milliseconds::max())) {
+        case WaitEnd::Interrupted:
+            return Interrupted();
+        case WaitEnd::TimedOut:
+            return Fail(kExitTimeout, "timed out while connecting");
+        case WaitEnd::Ready:
+            break;
     }
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
@@ -152,9 +179,14 @@ int CRunSession::RunScript() {
     const auto ended = [&] {
         return m_script->GetState() == CScript::State::Finished || (autoClose && m_closed);
     };
-    if (!WaitFor(ended, kPollStep)) {
-        return Fail(kExitTimeout,
-                    "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
+    switch (WaitFor(ended, kPollStep)) {
+        case WaitEnd::Interrupted:
+            return Interrupted();
+        case WaitEnd::TimedOut:
+            return Fail(kExitTimeout,
+                        "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
+        case WaitEnd::Ready:
+            break;
     }
     if (m_script->GetState() == CScript::State::Finished) {
         return m_script->Failed() ? kExitScriptError : kExitNormal;
@@ -163,11 +195,14 @@ int CRunSession::RunScript() {
 }
 
 template <typename Ready>
-bool CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
+CRunSession::WaitEnd CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
     std::unique_lock lock(m_mutex);
     while (!ready()) {
+        if (m_signal != 0) {
+            return WaitEnd::Interrupted;
+        }
         if (TimedOut()) {
-            return false;
+            return WaitEnd::TimedOut;
         }
         const bool polling = step != std::chrono::milliseconds::max();
         if (!polling && m_deadline == Clock::time_point::max()) {
@@ -178,7 +213,7 @@ bool CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
             m_changed.wait_for(lock, step);
         }
     }
-    return true;
+    return WaitEnd::Ready;
 }
 
 bool CRunSession::Shutdown() {
