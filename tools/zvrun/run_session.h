@@ -1,8 +1,7 @@
-// One headless session run by zvrun: the engine, the session's scripts and
-// its transport, connected as in the terminal program, through the headless
-// platform. Runs one user-started script to its end, until the time-out or
-// until SIGINT or SIGTERM arrives; either way the session then ends its
-// scripts, the commands they run and its connection.
+// One headless session run by zvrun: the session core that the terminal
+// program's windows also use, through the headless platform. Runs one user-started script to its end, until
+// the time-out or until SIGINT or SIGTERM arrives; either way the session then ends its scripts, the commands
+// they run and its connection.
 #pragma once
 
 #include <chrono>
@@ -14,15 +13,12 @@
 #include <string>
 
 #include "platform/headless_platform.h"
-#include "script/session_scripts.h"
-#include "terminal/vt420_terminal.h"
+#include "session/session.h"
 #include "tools/zvrun/run_options.h"
 #include "tools/zvrun/stop_signals.h"
-#include "transport/engine_link.h"
 #include "transport/tapi_dialer.h"
-#include "transport/transport.h"
 
-class CRunSession final : private ITransportViews {
+class CRunSession final : private ISessionEvents {
 public:
     // The exit status after a stop signal: 128 + the signal's number (130 for
     // SIGINT, 143 for SIGTERM), as shells report a command ended by it.
@@ -58,7 +54,7 @@ private:
     // The exit status after a stop signal, with its message.
     int Interrupted();
 
-    // ITransportViews (reader thread).
+    // ISessionEvents (reader thread).
     void ConnectionStateChanged(TransportState state) override;
     void ConnectionClosed() override;
 
@@ -73,12 +69,9 @@ private:
 
     CHeadlessPlatform m_platform;
     // The modem dialer that modem sessions dial through; declared before the
-    // transport so that it outlives it.
+    // session so that it outlives the session's transport.
     CTapiDialer m_dialer{m_platform};
-    std::unique_ptr<CVT420Terminal> m_terminal;
-    std::unique_ptr<CSessionScripts> m_scripts;
-    std::unique_ptr<CEngineLink> m_link;
-    std::unique_ptr<CTransport> m_transport;
+    std::unique_ptr<CSession> m_session;
     std::string m_scriptText;  // read once by Prepare
     std::shared_ptr<CScript> m_script;
     std::future<void> m_stopping;
