@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/unique_fd.h"
+
 extern char** environ;
 
 namespace {
@@ -51,24 +53,6 @@ public:
 
 private:
     posix_spawnattr_t m_attributes;
-};
-
-// A descriptor that is closed when it goes.
-class CDescriptor {
-public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    ~CDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 // A descriptor that becomes readable when the process ends; -1 where the
@@ -177,7 +161,7 @@ ShellCommandResult RunShellCommand(const std::string& command, const CStopLatch&
     if (pid < 0) {
         return result;
     }
-    const CDescriptor pidFd(OpenProcessDescriptor(pid));
+    const CUniqueFd pidFd(OpenProcessDescriptor(pid));
     if (WaitForChild(pid, pidFd.Get(), stop.Fd(), Clock::time_point::max()) != WaitEnd::Stopped) {
         result.status = Reap(pid);
         return result;
