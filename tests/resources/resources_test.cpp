@@ -1,5 +1,8 @@
 // The compiled-in pictures: every toolbar icon and the program icon exist under
 // their names and draw a real picture at the toolbar's size and at twice it.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
@@ -26,6 +29,14 @@ double CoveredShare(const QImage& image) {
 }
 
 // The number of different colours in `image` (transparent pixels count once).
+// Creates `path` (and its folders) with a line of text.
+void Touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html></html>\n");
+}
+
 int ColourCount(const QImage& image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     QSet<QRgb> colours;
@@ -84,6 +95,28 @@ private slots:
         const double covered = CoveredShare(image);
         QVERIFY2(covered > 0.2, qPrintable(QString("%1 covers %2").arg(path).arg(covered)));
         QVERIFY2(ColourCount(image) >= 3, qPrintable(path));
+    }
+
+    // The build tree's program folder holds its own copy of the manual.
+    void manualFoundBesideProgramInBuildTree() {
+        const QString bin = qEnvironmentVariable("ZV_BIN_DIR");
+        QVERIFY(!bin.isEmpty());
+        QCOMPARE(QString::fromStdString(UserManualFile(bin.toStdString())), QDir(bin).filePath("index.htm"));
+    }
+
+    // An installed program finds share/zorvane/index.htm before a file beside
+    // itself; nothing is found where neither exists.
+    void manualLookupOrder() {
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const std::string bin = prefix.filePath("bin").toStdString();
+        QCOMPARE(UserManualFile(bin), std::string());
+        Touch(prefix.filePath("bin/index.htm"));
+        QCOMPARE(UserManualFile(bin), prefix.filePath("bin/index.htm").toStdString());
+        Touch(prefix.filePath("share/zorvane/index.htm"));
+        QCOMPARE(UserManualFile(bin), prefix.filePath("share/zorvane/index.htm").toStdString());
+        QCOMPARE(UserManualFile(bin + "/"), prefix.filePath("share/zorvane/index.htm").toStdString());
+        QCOMPARE(UserManualFile(""), std::string());
     }
 };
 
