@@ -16,17 +16,20 @@ QString AskCaptureFile(QWidget* parent) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 QString AskScriptFile(QWidget* parent) {
-    QFileDialog dialog(parent, QString(), QString(), QStringLiteral("ZorvaneScript Files (*.zvs);;All Files (*)"));
+    QFileDialog dialog(parent, QString(), QString(),
+                       QStringLiteral("ZorvaneScript Files (*.zvs);;All Files (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("zvs"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 CSaveTemplateDlg::CSaveTemplateDlg(IPlatform& platform, std::vector<std::string> templates, SaveFunction save,

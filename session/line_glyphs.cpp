@@ -56,11 +56,12 @@ void CLineGlyphCache::Build(QSize cell) {
         lines.clear();
         const unsigned edges = kGlyphs[i].edges;
         if ((edges & (kLeft | kRight)) != 0) {
-            lines.emplace_back((edges & kLeft) != 0 ? 0.0 : cx - 0.5, cy, (edges & kRight) != 0 ? right : cx + 0.5,
-                               cy);
+            lines.emplace_back((edges & kLeft) != 0 ? 0.0 : cx - 0.5, cy,
+                               (edges & kRight) != 0 ? right : cx + 0.5, cy);
         }
         if ((edges & (kUp | kDown)) != 0) {
-            lines.emplace_back(cx, (edges & kUp) != 0 ? 0.0 : cy - 0.5, cx, (edges & kDown) != 0 ? bottom : cy + 0.5);
+            lines.emplace_back(cx, (edges & kUp) != 0 ? 0.0 : cy - 0.5, cx,
+                               (edges & kDown) != 0 ? bottom : cy + 0.5);
         }
     }
 }

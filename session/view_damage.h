@@ -13,9 +13,9 @@
 
 // Merged changes, in the order a window acts on them.
 struct ViewDamage {
-    bool fonts = false;    // recreate the display font from the settings
-    bool layout = false;   // recompute layout and scroll ranges (with fitting)
-    int firstRow = -1;     // changed rows of the current page, -1 for none
+    bool fonts = false;   // recreate the display font from the settings
+    bool layout = false;  // recompute layout and scroll ranges (with fitting)
+    int firstRow = -1;    // changed rows of the current page, -1 for none
     int lastRow = -1;
     bool history = false;  // the history grew: new scroll range, repaint all
     bool repaint = false;  // repaint everything, erasing
@@ -68,7 +68,7 @@ private:
 
     Sink sink_;
     std::mutex lock_;
-    ViewDamage pending_;   // guarded by lock_
+    ViewDamage pending_;       // guarded by lock_
     bool wakePosted_ = false;  // guarded by lock_
     QTimer frame_;
     QElapsedTimer sinceDelivery_;

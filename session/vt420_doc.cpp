@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr char kAbortConnecting[] = "This session is trying to connect to remote host,\nAre you sure to abort it?";
+constexpr char kAbortConnecting[] =
+    "This session is trying to connect to remote host,\nAre you sure to abort it?";
 constexpr char kDisconnectConnected[] =
     "This session is still connected with remote host,\nAre you sure to disconnect?";
 constexpr char kCannotCreate[] = "Cannot create the file.";
@@ -46,7 +47,8 @@ CDocPrompts DefaultPrompts(IPlatform& platform) {
 
 CVT420Doc::CVT420Doc(IPlatform& platform, CTapiDialer* dialer, QObject* parent)
     : QObject(parent),
-      damage_(std::make_unique<CDamageCollector>([this](const ViewDamage& damage) { DeliverDamage(damage); })),
+      damage_(
+          std::make_unique<CDamageCollector>([this](const ViewDamage& damage) { DeliverDamage(damage); })),
       session_(std::make_unique<CSession>(platform, dialer)),
       font_(std::make_unique<CDisplayFont>()),
       templates_(DefaultTemplateFolders(ProgramFolder())),
@@ -179,8 +181,8 @@ bool CVT420Doc::ConfirmDisconnect() {
                            : state == TransportState::Connected ? kDisconnectConnected
                                                                 : nullptr;
     if (question != nullptr &&
-        session_->Platform().MessageBox(question, title_.toStdString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-            IDYES) {
+        session_->Platform().MessageBox(question, title_.toStdString(),
+                                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -195,7 +197,8 @@ void CVT420Doc::ConnectionStateChanged(TransportState state) {
 }
 
 void CVT420Doc::ConnectionClosed() {
-    QMetaObject::invokeMethod(this, [this] { emit connectionClosed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit connectionClosed(); }, Qt::QueuedConnection);
 }
 
 // ---- Commands ----
@@ -299,7 +302,8 @@ bool CVT420Doc::OnUpdateCommand(int id, CommandState& state) {
             return true;
         case cmd::kClearHistory: {
             std::lock_guard guard(Terminal().ScreenLock());
-            state.enabled = Settings().GetInt(setting::History) != 0 && Terminal().Screen().HistoryCount() > 0;
+            state.enabled =
+                Settings().GetInt(setting::History) != 0 && Terminal().Screen().HistoryCount() > 0;
             return true;
         }
         case cmd::kCapture:

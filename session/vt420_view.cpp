@@ -59,7 +59,8 @@ public:
             const ScreenLine line = terminal.Screen().GetDisplayLine(row);
             const size_t at = static_cast<size_t>((row - firstRow) * width);
             for (int c = 0; c < width; ++c) {
-                const bool present = line.characters != nullptr && firstColumn + c < terminal.Screen().RowWidth();
+                const bool present =
+                    line.characters != nullptr && firstColumn + c < terminal.Screen().RowWidth();
                 characters_[at + c] = present ? line.characters[firstColumn + c] : BLANK_CHAR;
                 attributes_[at + c] = present ? line.attributes[firstColumn + c] : ATTR_DEFAULT;
             }
@@ -181,8 +182,8 @@ void CVT420View::CreateFont(int points) {
     for (CVT420View* view : doc_.Views()) {
         view->RecalcLayout(false);
         view->viewport()->update();
-        QMetaObject::invokeMethod(view, [view] { view->ApplyDamage(ViewDamage{.caret = true}); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            view, [view] { view->ApplyDamage(ViewDamage{.caret = true}); }, Qt::QueuedConnection);
     }
 }
 
@@ -374,10 +375,10 @@ void CVT420View::UpdateCaretArea() {
     }
 }
 
+// Scrolling follows the cursor in every window of the session, focused or
+// not, so that a window beside the active one keeps showing the live screen;
+// only the caret belongs to the focused window.
 void CVT420View::PlaceCaret(bool scroll) {
-    if (!hasFocus_) {
-        return;
-    }
     if (scroll) {
         const CVT420Terminal& terminal = doc_.Session().Terminal();
         int row = 0;
@@ -388,6 +389,9 @@ void CVT420View::PlaceCaret(bool scroll) {
             column = terminal.CursorColumn();
         }
         ScrollIntoView(row, column);
+    }
+    if (!hasFocus_) {
+        return;
     }
     const bool visible = Settings().GetInt(setting::CursorVisible) != 0;
     if (visible && !caretShown_) {
@@ -495,7 +499,8 @@ void CVT420View::paintEvent(QPaintEvent* event) {
     const QColor background = snapshot.DefaultBackground();
     const int gridBottom = (snapshot.history + snapshot.lines - topLine_) * ch;
     const int gridRight = (snapshot.columns - leftColumn_) * cw;
-    painter.fillRect(QRect(clip.left(), gridBottom, clip.width(), clip.bottom() + 1 - gridBottom), background);
+    painter.fillRect(QRect(clip.left(), gridBottom, clip.width(), clip.bottom() + 1 - gridBottom),
+                     background);
     painter.fillRect(QRect(gridRight, clip.top(), clip.right() + 1 - gridRight, clip.height()), background);
     int underline = -1;
     for (int row = snapshot.firstRow; row <= snapshot.lastRow; ++row) {
@@ -529,8 +534,8 @@ void CVT420View::DrawRow(QPainter& painter, const Snapshot& snapshot, int row, i
     }
 }
 
-void CVT420View::DrawSpan(QPainter& painter, const Snapshot& snapshot, int row, int from, int to, bool selected,
-                          int& underline) const {
+void CVT420View::DrawSpan(QPainter& painter, const Snapshot& snapshot, int row, int from, int to,
+                          bool selected, int& underline) const {
     from = std::max(from, 0);
     to = std::min(to, snapshot.columns - 1);
     if (from > to) {
