@@ -395,6 +395,22 @@ TEST(ScriptThreads, ScriptFilesAreLoadedOrReported) {
     std::remove(path.c_str());
 }
 
+// The session closes while another thread is starting a script: the close
+// finds the script in the list and must not return before its thread ends.
+TEST(ScriptThreads, StopAllWaitsForAScriptStartedMeanwhile) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    std::shared_ptr<CScript> script;
+    std::thread starter([&] { script = list.StartScript("term.Wait(\"never\");", false, false); });
+    while (list.Empty()) {
+        std::this_thread::yield();
+    }
+    list.StopAll();
+    starter.join();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetState(), CScript::State::Finished);
+}
+
 // Closing the session ends every kind of script promptly, also while the
 // reader thread is held by one of them.
 struct StopCase {
@@ -418,22 +434,6 @@ TEST_P(StoppingScripts, EndCooperatively) {
     for (const std::string& call : owner.Calls()) {
         EXPECT_EQ(call.rfind("Error:", 0), std::string::npos) << call;
     }
-}
-
-// The session closes while another thread is starting a script: the close
-// finds the script in the list and must not return before its thread ends.
-TEST(ScriptThreads, StopAllWaitsForAScriptStartedMeanwhile) {
-    CFakeOwner owner;
-    CScriptList list(owner);
-    std::shared_ptr<CScript> script;
-    std::thread starter([&] { script = list.StartScript("term.Wait(\"never\");", false, false); });
-    while (list.Empty()) {
-        std::this_thread::yield();
-    }
-    list.StopAll();
-    starter.join();
-    ASSERT_NE(script, nullptr);
-    EXPECT_EQ(script->GetState(), CScript::State::Finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(
