@@ -144,7 +144,7 @@ double CVT420View::ScreenDpi() const {
 
 CVT420View::Geometry CVT420View::ReadGeometry() const {
     const CVT420Terminal& terminal = doc_.Session().Terminal();
-    std::lock_guard guard(terminal.ScreenLock());
+    auto guard = terminal.LockScreen();
     return {terminal.Screen().HistoryCount(), terminal.Lines(), terminal.Columns()};
 }
 
@@ -206,7 +206,7 @@ bool CVT420View::SetFontSize(int size, bool absolute) {
         return false;
     }
     {
-        std::lock_guard guard(doc_.Terminal().ScreenLock());
+        auto guard = doc_.Terminal().LockScreen();
         Settings().SetInt(sizeIndex, newSize);
     }
     CreateFont(newSize);
@@ -352,7 +352,7 @@ QRect CVT420View::CaretRect() const {
     int row = 0;
     int column = 0;
     {
-        std::lock_guard guard(terminal.ScreenLock());
+        auto guard = terminal.LockScreen();
         row = terminal.CursorRow() + terminal.Screen().HistoryCount();
         column = terminal.CursorColumn();
     }
@@ -384,7 +384,7 @@ void CVT420View::PlaceCaret(bool scroll) {
         int row = 0;
         int column = 0;
         {
-            std::lock_guard guard(terminal.ScreenLock());
+            auto guard = terminal.LockScreen();
             row = terminal.CursorRow() + terminal.Screen().HistoryCount();
             column = terminal.CursorColumn();
         }
@@ -459,7 +459,7 @@ void CVT420View::focusOutEvent(QFocusEvent* event) {
 QColor CVT420View::DefaultBackground() const {
     Snapshot colors;
     {
-        std::lock_guard guard(doc_.Session().Terminal().ScreenLock());
+        auto guard = doc_.Session().Terminal().LockScreen();
         colors.CopyColors(Settings());
     }
     return colors.DefaultBackground();
@@ -483,7 +483,7 @@ void CVT420View::paintEvent(QPaintEvent* event) {
     Snapshot snapshot;
     {
         const CVT420Terminal& terminal = doc_.Session().Terminal();
-        std::lock_guard guard(terminal.ScreenLock());
+        auto guard = terminal.LockScreen();
         snapshot.history = terminal.Screen().HistoryCount();
         snapshot.lines = terminal.Lines();
         snapshot.columns = terminal.Columns();
@@ -655,7 +655,7 @@ bool CVT420View::OnCommand(int id) {
 // Larger/Smaller Font: a size chosen by hand ends fitting.
 void CVT420View::ChangeFontBy(int delta) {
     SetFontSize(delta, false);
-    std::lock_guard guard(doc_.Terminal().ScreenLock());
+    auto guard = doc_.Terminal().LockScreen();
     Settings().SetInt(setting::FitFont, 0);
 }
 
