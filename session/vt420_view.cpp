@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "session/display_font.h"
@@ -339,6 +340,20 @@ void CVT420View::ApplyDamage(const ViewDamage& damage) {
     if (damage.caret && hasFocus_) {
         StopCaret();
         StartCaret();
+    }
+}
+
+void CVT420View::ApplySettingsChanges(CTermChanges& changes) {
+    ViewDamage damage;
+    damage.fonts = std::exchange(changes.fonts, 0) != 0;
+    damage.layout = std::exchange(changes.viewsLayout, 0) != 0;
+    damage.repaint = std::exchange(changes.repaint, 0) != 0;
+    damage.caret = std::exchange(changes.caret, 0) != 0;
+    if (!damage.Empty()) {
+        ApplyDamage(damage);
+    }
+    if (std::exchange(changes.buttons, 0) != 0) {
+        emit buttonPageChanged(buttonPage_);
     }
 }
 

@@ -3,6 +3,7 @@
 // line graphics (also at device pixel ratio 2), the caret, scroll bars over
 // history, fitting and the font size rules.
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "session/line_glyphs.h"
@@ -35,6 +36,7 @@ private slots:
     void fittingChoosesTwelvePixelRowsAtLeast();
     void settingsFontSizeOutsideCommandRangeIsUsed();
     void largerAndSmallerFontStayWithinRange();
+    void currentViewFinishesSettingsChanges();
     void installedFontCheck_data();
     void installedFontCheck();
 };
@@ -292,6 +294,25 @@ void CViewRenderTest::largerAndSmallerFontStayWithinRange() {
     QCOMPARE(f.doc.Settings().GetInt(setting::FontSize132), 32);
     QVERIFY(f.view->OnUpdateCommand(cmd::kSmallerFont, state));
     QVERIFY(state.enabled);
+}
+
+// The current view handles what the engine left of a change and clears it.
+void CViewRenderTest::currentViewFinishesSettingsChanges() {
+    ViewFixture f;
+    QCOMPARE(f.doc.CurrentView(), f.view.get());
+    QSignalSpy pages(f.view.get(), &CVT420View::buttonPageChanged);
+    f.doc.Settings().SetInt(setting::FontSize, 20);
+    CTermChanges changes;
+    changes.fonts = 1;
+    changes.buttons = 1;
+    changes.title = 1;
+    f.view->ApplySettingsChanges(changes);
+    QCOMPARE(f.CellHeight(), QFontMetrics(f.doc.Font().Normal()).height());
+    QVERIFY(f.CellHeight() > 20);
+    QCOMPARE(pages.count(), 1);
+    CTermChanges left;
+    left.title = 1;
+    QVERIFY(changes == left);
 }
 
 // Installed: a fixed-pitch scalable family by its name or by an alias; not a
