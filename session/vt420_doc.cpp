@@ -209,7 +209,7 @@ void CVT420Doc::ShowMessage(const char* text) {
 
 void CVT420Doc::ToggleHistory() {
     {
-        std::lock_guard guard(Terminal().ScreenLock());
+        auto guard = Terminal().LockScreen();
         Settings().SetInt(setting::History, Settings().GetInt(setting::History) == 0 ? 1 : 0);
     }
     CTermChanges changes;
@@ -250,7 +250,7 @@ bool CVT420Doc::SaveTemplate(const std::string& name) {
     CSessionSettings settings;
     KeyMap keys;
     {
-        std::lock_guard guard(Terminal().ScreenLock());
+        auto guard = Terminal().LockScreen();
         settings = Settings();
         keys = session_->Keys();
     }
@@ -301,7 +301,7 @@ bool CVT420Doc::OnUpdateCommand(int id, CommandState& state) {
             state.checked = Settings().GetInt(setting::History) != 0;
             return true;
         case cmd::kClearHistory: {
-            std::lock_guard guard(Terminal().ScreenLock());
+            auto guard = Terminal().LockScreen();
             state.enabled =
                 Settings().GetInt(setting::History) != 0 && Terminal().Screen().HistoryCount() > 0;
             return true;
@@ -318,7 +318,7 @@ bool CVT420Doc::OnUpdateCommand(int id, CommandState& state) {
 
 QString CVT420Doc::PaneText(int paneId) const {
     const CVT420Terminal& terminal = session_->Terminal();
-    std::lock_guard guard(terminal.ScreenLock());
+    auto guard = terminal.LockScreen();
     switch (paneId) {
         case cmd::kPanePrinting:
             return terminal.PrintMode() != 0 ? QStringLiteral("Printing") : QString();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "session/display_font.h"
@@ -144,7 +145,7 @@ double CVT420View::ScreenDpi() const {
 
 CVT420View::Geometry CVT420View::ReadGeometry() const {
     const CVT420Terminal& terminal = doc_.Session().Terminal();
-    std::lock_guard guard(terminal.ScreenLock());
+    auto guard = terminal.LockScreen();
     return {terminal.Screen().HistoryCount(), terminal.Lines(), terminal.Columns()};
 }
 
@@ -206,7 +207,7 @@ bool CVT420View::SetFontSize(int size, bool absolute) {
         return false;
     }
     {
-        std::lock_guard guard(doc_.Terminal().ScreenLock());
+        auto guard = doc_.Terminal().LockScreen();
         Settings().SetInt(sizeIndex, newSize);
     }
     CreateFont(newSize);
@@ -342,6 +343,20 @@ void CVT420View::ApplyDamage(const ViewDamage& damage) {
     }
 }
 
+void CVT420View::ApplySettingsChanges(CTermChanges& changes) {
+    ViewDamage damage;
+    damage.fonts = std::exchange(changes.fonts, 0) != 0;
+    damage.layout = std::exchange(changes.viewsLayout, 0) != 0;
+    damage.repaint = std::exchange(changes.repaint, 0) != 0;
+    damage.caret = std::exchange(changes.caret, 0) != 0;
+    if (!damage.Empty()) {
+        ApplyDamage(damage);
+    }
+    if (std::exchange(changes.buttons, 0) != 0) {
+        emit buttonPageChanged(buttonPage_);
+    }
+}
+
 // ---- Caret ----
 
 QRect CVT420View::CaretRect() const {
@@ -352,7 +367,7 @@ QRect CVT420View::CaretRect() const {
     int row = 0;
     int column = 0;
     {
-        std::lock_guard guard(terminal.ScreenLock());
+        auto guard = terminal.LockScreen();
         row = terminal.CursorRow() + terminal.Screen().HistoryCount();
         column = terminal.CursorColumn();
     }
@@ -384,7 +399,7 @@ void CVT420View::PlaceCaret(bool scroll) {
         int row = 0;
         int column = 0;
         {
-            std::lock_guard guard(terminal.ScreenLock());
+            auto guard = terminal.LockScreen();
             row = terminal.CursorRow() + terminal.Screen().HistoryCount();
             column = terminal.CursorColumn();
         }
@@ -459,7 +474,7 @@ void CVT420View::focusOutEvent(QFocusEvent* event) {
 QColor CVT420View::DefaultBackground() const {
     Snapshot colors;
     {
-        std::lock_guard guard(doc_.Session().Terminal().ScreenLock());
+        auto guard = doc_.Session().Terminal().LockScreen();
         colors.CopyColors(Settings());
     }
     return colors.DefaultBackground();
@@ -483,7 +498,7 @@ void CVT420View::paintEvent(QPaintEvent* event) {
     Snapshot snapshot;
     {
         const CVT420Terminal& terminal = doc_.Session().Terminal();
-        std::lock_guard guard(terminal.ScreenLock());
+        auto guard = terminal.LockScreen();
         snapshot.history = terminal.Screen().HistoryCount();
         snapshot.lines = terminal.Lines();
         snapshot.columns = terminal.Columns();
@@ -655,7 +670,7 @@ bool CVT420View::OnCommand(int id) {
 // Larger/Smaller Font: a size chosen by hand ends fitting.
 void CVT420View::ChangeFontBy(int delta) {
     SetFontSize(delta, false);
-    std::lock_guard guard(doc_.Terminal().ScreenLock());
+    auto guard = doc_.Terminal().LockScreen();
     Settings().SetInt(setting::FitFont, 0);
 }
 

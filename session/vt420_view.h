@@ -17,6 +17,7 @@
 
 class CDisplayFont;
 class CSessionSettings;
+struct CTermChanges;
 class CVT420Doc;
 struct ViewDamage;
 
@@ -59,6 +60,10 @@ public:
 
     // Acts on merged screen and settings changes (window thread).
     void ApplyDamage(const ViewDamage& damage);
+    // The rest of a settings change after the engine's part, for the
+    // session's current view: clears each flag it handles (fonts, layout,
+    // repaint, caret, buttons). The title is left to the window's owner.
+    void ApplySettingsChanges(CTermChanges& changes);
 
     void ScrollToLine(int line);
     void ScrollToCol(int column);

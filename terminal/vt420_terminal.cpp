@@ -3,6 +3,7 @@
 #include "terminal/vt420_terminal.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "settings/page_layout.h"
 #include "settings/setting_values.h"
@@ -123,6 +124,13 @@ void CVT420Terminal::ClampCursorToScreen() {
     cursor_.column = std::clamp(cursor_.column, 0, columns_ - 1);
 }
 
+std::unique_lock<std::mutex> CVT420Terminal::LockScreen() const {
+    lockWaiters_.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock guard(lock_);
+    lockWaiters_.fetch_sub(1, std::memory_order_acq_rel);
+    return guard;
+}
+
 void CVT420Terminal::Receive(const uint8_t* data, size_t length) {
     size_t done = 0;
     do {
@@ -134,6 +142,9 @@ void CVT420Terminal::Receive(const uint8_t* data, size_t length) {
             links = links_;  // the window thread may change the links
         }
         DeliverDeferred(links);
+        while (lockWaiters_.load(std::memory_order_acquire) > 0) {
+            std::this_thread::yield();  // a window is taking the lock
+        }
     } while (done < length);
     NotifyViews();
 }

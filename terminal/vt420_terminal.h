@@ -11,6 +11,7 @@
 // scripts are delivered after it is released). See docs/engine-threads.md.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -95,6 +96,10 @@ public:
     // Screen and cursor readers; hold ScreenLock() while using them from
     // another thread than the reader.
     std::mutex& ScreenLock() const { return lock_; }
+    // ScreenLock() for a window: while a thread waits here, the reader hands
+    // the lock over between two slices instead of taking it straight back,
+    // so a flood of host output cannot starve painting.
+    std::unique_lock<std::mutex> LockScreen() const;
     const CScreenBuffer& Screen() const { return screen_; }
     const CursorState& Cursor() const { return cursor_; }
     int CursorRow() const { return cursor_.row; }
@@ -327,6 +332,7 @@ private:
     TerminalLinks links_;
     ICaptureFile* capture_ = nullptr;
     mutable std::mutex lock_;
+    mutable std::atomic<int> lockWaiters_{0};
 
     CScreenBuffer screen_;
     CSessionSettings settings_;

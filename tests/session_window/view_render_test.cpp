@@ -3,6 +3,7 @@
 // line graphics (also at device pixel ratio 2), the caret, scroll bars over
 // history, fitting and the font size rules.
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "session/line_glyphs.h"
@@ -35,6 +36,9 @@ private slots:
     void fittingChoosesTwelvePixelRowsAtLeast();
     void settingsFontSizeOutsideCommandRangeIsUsed();
     void largerAndSmallerFontStayWithinRange();
+    void currentViewFinishesSettingsChanges();
+    void installedFontCheck_data();
+    void installedFontCheck();
 };
 
 // The area below the last row has the default background, or with Light
@@ -290,6 +294,56 @@ void CViewRenderTest::largerAndSmallerFontStayWithinRange() {
     QCOMPARE(f.doc.Settings().GetInt(setting::FontSize132), 32);
     QVERIFY(f.view->OnUpdateCommand(cmd::kSmallerFont, state));
     QVERIFY(state.enabled);
+}
+
+// The current view handles what the engine left of a change and clears it.
+void CViewRenderTest::currentViewFinishesSettingsChanges() {
+    ViewFixture f;
+    QCOMPARE(f.doc.CurrentView(), f.view.get());
+    QSignalSpy pages(f.view.get(), &CVT420View::buttonPageChanged);
+    f.doc.Settings().SetInt(setting::FontSize, 20);
+    CTermChanges changes;
+    changes.fonts = 1;
+    changes.buttons = 1;
+    changes.title = 1;
+    f.view->ApplySettingsChanges(changes);
+    QCOMPARE(f.CellHeight(), QFontMetrics(f.doc.Font().Normal()).height());
+    QVERIFY(f.CellHeight() > 20);
+    QCOMPARE(pages.count(), 1);
+    CTermChanges left;
+    left.title = 1;
+    QVERIFY(changes == left);
+}
+
+// Installed: a fixed-pitch scalable family by its name or by an alias; not a
+// proportional family, nor a name that only the generic fallback answers.
+// Opening a view on a missing face warns once and still draws.
+void CViewRenderTest::installedFontCheck_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("family") << "Liberation Mono" << true;
+    QTest::newRow("alias") << "Courier New" << true;
+    QTest::newRow("proportional") << "DejaVu Sans" << false;
+    QTest::newRow("unknown") << "No Such Family Anywhere" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void CViewRenderTest::installedFontCheck() {
+    QFETCH(QString, face);
+    QFETCH(bool, installed);
+    QCOMPARE(IsDisplayFontInstalled(face), installed);
+    ViewFixture f(900, 0, false);
+    f.doc.Settings().SetString(setting::FontName, face.toStdString());
+    f.Open(900, 500);
+    if (installed) {
+        QVERIFY(f.platform.messages.empty());
+        return;
+    }
+    QCOMPARE(f.platform.messages.size(), size_t{1});
+    QCOMPARE(f.platform.messages[0].text,
+             std::string("Cannot find specified font for displaying.\nYou may need to use 'Display' page of "
+                         "Settings dialog to change display font."));
+    QVERIFY(f.CellWidth() > 0 && f.CellHeight() > 0);
 }
 
 QTEST_MAIN(CViewRenderTest)
