@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -251,6 +252,7 @@ CModemPanel::CModemPanel(IPlatform& platform, QWidget* parent)
     noModem_ = new QLabel(ToQ(CTapiDialer::kNoModemText));
     noModem_->setObjectName("noModem");
     noModem_->setWordWrap(true);
+    noModem_->setMinimumWidth(noModem_->fontMetrics().averageCharWidth() * 36);
     configure_ = new QPushButton("&Configure...");
     configure_->setObjectName("configure");
     auto* phoneBook = new QPushButton("Phone &Book...");
@@ -260,17 +262,21 @@ CModemPanel::CModemPanel(IPlatform& platform, QWidget* parent)
     phone_ = new QLineEdit(ToQ(Profile().GetString(kSection, "PhoneNum", "")));
     phone_->setObjectName("phoneNumber");
 
-    auto* modemRow = new QHBoxLayout;
-    modemRow->addWidget(modem_, 1);
-    modemRow->addWidget(noModem_, 1);
-    modemRow->addWidget(configure_);
-    auto* phoneRow = new QHBoxLayout;
-    phoneRow->addWidget(phone_, 1);
-    phoneRow->addWidget(phoneBook);
-    QFormLayout* form = Form();
-    form->addRow("&Modem:", modemRow);
-    form->addRow("P&hone Number:", phoneRow);
-    Stack(this, {Group("Modem Connection", form)});
+    // The note takes the list's place when there is no modem.
+    auto* modemLabel = new QLabel("&Modem:");
+    modemLabel->setBuddy(modem_);
+    auto* phoneLabel = new QLabel("P&hone Number:");
+    phoneLabel->setBuddy(phone_);
+    auto* grid = new QGridLayout;
+    grid->addWidget(modemLabel, 0, 0);
+    grid->addWidget(modem_, 0, 1);
+    grid->addWidget(noModem_, 0, 1);
+    grid->addWidget(configure_, 0, 2, Qt::AlignTop);
+    grid->addWidget(phoneLabel, 1, 0);
+    grid->addWidget(phone_, 1, 1, 1, 2);
+    grid->addWidget(phoneBook, 2, 2);
+    grid->setColumnStretch(1, 1);
+    Stack(this, {Group("Modem Connection", grid)});
 
     connect(configure_, &QPushButton::clicked, this, &CModemPanel::Configure);
     dialer_->EnsureTapi();
