@@ -46,6 +46,8 @@ public:
 
     // The file the session was opened from or last saved to (empty for new).
     QString PathName() const { return pathName_; }
+    // Records the session file and titles the session after it.
+    void SetPathName(const QString& path);
     // The title shown by the session's windows.
     QString Title() const { return title_; }
     // The document title from a file name: with a transport, followed by
