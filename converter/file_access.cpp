@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
 #include "settings/safe_file.h"
 
 namespace {
@@ -57,23 +58,6 @@ const char* PatternFor(int error, FileAccess access) {
     }
     return kGeneric;
 }
-
-// Closes a descriptor when it goes out of scope.
-class CInputFd {
-public:
-    explicit CInputFd(int fd) : fd_(fd) {}
-    ~CInputFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CInputFd(const CInputFd&) = delete;
-    CInputFd& operator=(const CInputFd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Only a regular file of a sensible size is read.
 int CheckInput(int fd, mode_t& mode) {
@@ -132,7 +116,7 @@ std::string PastEndText(const std::string& name) {
 
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, mode_t& mode, int& error) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; it is refused next.
-    CInputFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    CUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
         error = errno;
         return false;

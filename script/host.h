@@ -63,11 +63,11 @@ public:
     virtual void MessageBox(const std::string& text) = 0;
     // Null when the file cannot be opened with that mode.
     virtual std::unique_ptr<IScriptFile> OpenFile(const std::string& name, const std::string& mode) = 0;
-    virtual int System(const std::string& command) = 0;
 };
 
 // Everything a running script asks of its surroundings: the session's
-// services, and waiting for host text, sleeping and being stopped.
+// services, and what must end when the script is stopped: waiting for host
+// text, sleeping and running commands.
 class IScriptHost : public IScriptSession {
 public:
     // Waits until the host displays one of the patterns (empty patterns never
@@ -79,6 +79,9 @@ public:
     // The next count displayed characters, or those that came before the time ran out.
     virtual std::string Get(int count, ScriptTimeLimit limit) = 0;
     virtual void Sleep(std::chrono::milliseconds time) = 0;
+    // Runs a command through the shell and gives its result as C's system()
+    // does; a stop request ends the command and everything it started.
+    virtual int System(const std::string& command) = 0;
     // Polled before every statement and every round of a loop: true asks the
     // script to end quietly (its session is closing).
     virtual bool StopRequested() = 0;

@@ -1,7 +1,10 @@
 #include "script/script.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
+
+#include "script/error.h"
 
 namespace {
 
@@ -11,9 +14,14 @@ constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 
 }  // namespace
 
+std::thread StartScriptThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
 CScript::CScript(IScriptOwner& owner, std::string name, std::string text, bool hostInitiated)
     : m_owner(owner),
       m_name(std::move(name)),
+      m_hostInitiated(hostInitiated),
       m_runner(std::make_unique<CScriptRunner>(static_cast<IScriptHost&>(*this), m_name, std::move(text),
                                                hostInitiated)) {}
 
@@ -22,9 +30,17 @@ CScript::~CScript() {
     Join();
 }
 
-void CScript::Start() {
-    if (!m_thread.joinable()) {
-        m_thread = std::thread(&CScript::ThreadMain, this);
+void CScript::Start(const ScriptThreadStarter& starter) {
+    if (m_thread.joinable() || m_state != State::Created) {
+        return;
+    }
+    try {
+        m_thread = starter([this] { ThreadMain(); });
+    } catch (const std::exception& failure) {
+        // Out of threads or memory: the script cannot run, which is its error.
+        CScriptException error(SE_OTHER, std::string("cannot start the script: ") + failure.what(), 1);
+        error.SetScriptName(m_name);
+        Finish(error);
     }
 }
 
@@ -35,31 +51,29 @@ void CScript::Join() {
 }
 
 void CScript::RequestStop() {
-    m_stop = true;
-    // Sleepers first: a callback may sleep while it holds m_mutex.
-    {
-        std::lock_guard lock(m_sleepMutex);
-        m_sleepChanged.notify_all();
-    }
     std::lock_guard lock(m_mutex);
+    m_stop = true;
+    if (m_commandStop != nullptr) {
+        m_commandStop->Set();
+    }
     m_changed.notify_all();
 }
 
 void CScript::ThreadMain() {
     m_state = State::Running;
     const ScriptOutcome outcome = m_runner->Run();
+    Finish(outcome == ScriptOutcome::Failed ? m_runner->Error() : std::nullopt);
+}
+
+void CScript::Finish(const std::optional<CScriptException>& error) {
     {
-        // Nothing is held for a script that has ended: the gate stays open
-        // and, with no wait set up, Feed passes at once.
         std::lock_guard lock(m_mutex);
-        m_gateOpen = true;
-        m_callback = nullptr;
-        m_matcher.Clear();
-        m_changed.notify_all();
+        m_ended = true;
+        std::deque<char16_t>().swap(m_input);
     }
-    if (outcome == ScriptOutcome::Failed && m_runner->Error()) {
+    if (error) {
         m_failed = true;
-        m_owner.ShowScriptError(FormatScriptErrorReport(*m_runner->Error()));
+        m_owner.ShowScriptError(FormatScriptErrorReport(*error));
     }
     // Only now may the session drop the script (its destructor joins this thread).
     m_state = State::Finished;
@@ -68,86 +82,100 @@ void CScript::ThreadMain() {
 // ------------------------------------------------------------ reader thread
 
 void CScript::Feed(char16_t character) {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_gateOpen || m_stop.load(); });
-    if (m_stop || m_state != State::Running || !m_matcher.Active()) {
+    std::lock_guard lock(m_mutex);
+    if (m_ended || m_stop) {
         return;
     }
-    if (m_callback) {
-        try {
-            m_callback(static_cast<char>(character & 0xFF));
-        } catch (...) {
-            // Raised again from the wait on the script's own thread.
-            m_callbackError = std::current_exception();
-            WakeLocked();
-            return;
-        }
+    if (m_input.size() >= kMaxPendingInput) {
+        m_input.pop_front();  // the oldest text goes first
     }
-    if (m_matcher.Feed(character)) {
-        WakeLocked();
+    m_input.push_back(character);
+    // A waiting script sleeps only while its input is empty.
+    if (m_waitingForInput && m_input.size() == 1) {
+        m_changed.notify_all();
     }
-}
-
-// A wait is over: close the gate and wake the script.
-void CScript::WakeLocked() {
-    m_woken = true;
-    m_gateOpen = false;
-    m_callback = nullptr;
-    m_changed.notify_all();
 }
 
 // ------------------------------------------------------------ script thread
 
-template <typename Setup>
-std::string CScript::WaitWithGateOpen(ScriptTimeLimit limit, Setup setup) {
+std::optional<char16_t> CScript::NextInput(Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
-    setup();
-    m_woken = false;
-    m_callbackError = nullptr;
-    m_gateOpen = true;
-    m_changed.notify_all();
-    const auto done = [this] { return m_woken || m_stop.load(); };
-    if (limit) {
-        m_changed.wait_for(lock, std::min(*limit, kLongestWait), done);
+    const auto ready = [this] { return !m_input.empty() || m_stop.load(); };
+    m_waitingForInput = true;
+    if (deadline == Clock::time_point::max()) {
+        m_changed.wait(lock, ready);
     } else {
-        m_changed.wait(lock, done);
+        m_changed.wait_until(lock, deadline, ready);
     }
-    // Matched, timed out or stopped: either way later text is held for the
-    // next wait and cannot satisfy this one.
-    m_gateOpen = false;
-    m_callback = nullptr;
-    std::string result = m_matcher.Result();
-    m_matcher.Clear();
-    if (std::exception_ptr error = std::exchange(m_callbackError, nullptr)) {
-        std::rethrow_exception(error);
-    }
+    m_waitingForInput = false;
     if (m_stop) {
         throw CScriptStopped{};
     }
+    if (m_input.empty()) {
+        return std::nullopt;
+    }
+    const char16_t character = m_input.front();
+    m_input.pop_front();
+    return character;
+}
+
+std::string CScript::Collect(ScriptTimeLimit limit, const ScriptCharacterCallback& callback) {
+    const Clock::time_point deadline =
+        limit ? Clock::now() + std::min(*limit, kLongestWait) : Clock::time_point::max();
+    while (const std::optional<char16_t> character = NextInput(deadline)) {
+        if (!m_matcher.Active()) {
+            continue;  // only empty patterns: nothing can match, the text passes unseen
+        }
+        if (callback) {
+            callback(static_cast<char>(*character & 0xFF));
+        }
+        if (m_matcher.Feed(*character)) {
+            break;
+        }
+    }
+    // Matched or timed out: what follows stays in the input for the next wait.
+    std::string result = m_matcher.Result();
+    m_matcher.Clear();
     return result;
 }
 
 std::string CScript::Wait(const std::vector<std::string>& patterns, ScriptTimeLimit limit,
                           const ScriptCharacterCallback& callback) {
-    return WaitWithGateOpen(limit, [&] {
-        m_matcher.SetPatterns(patterns);
-        m_callback = callback;
-    });
+    m_matcher.SetPatterns(patterns);
+    return Collect(limit, callback);
 }
 
 std::string CScript::Get(int count, ScriptTimeLimit limit) {
-    return WaitWithGateOpen(limit, [&] {
-        m_matcher.SetCount(count);
-        m_callback = nullptr;
-    });
+    m_matcher.SetCount(count);
+    return Collect(limit, nullptr);
 }
 
 void CScript::Sleep(std::chrono::milliseconds time) {
-    std::unique_lock lock(m_sleepMutex);
-    m_sleepChanged.wait_for(lock, std::min(time, kLongestWait), [this] { return m_stop.load(); });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::min(time, kLongestWait), [this] { return m_stop.load(); });
     if (m_stop) {
         throw CScriptStopped{};
     }
+}
+
+int CScript::System(const std::string& command) {
+    CStopLatch latch;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop) {
+            throw CScriptStopped{};
+        }
+        m_commandStop = &latch;
+    }
+    const ShellCommandResult result = RunShellCommand(command, latch);
+    {
+        std::lock_guard lock(m_mutex);
+        m_commandStop = nullptr;
+    }
+    if (result.stopped || m_stop) {
+        throw CScriptStopped{};
+    }
+    return result.status;
 }
 
 // ------------------------------------------------------------- forwarding
@@ -176,8 +204,4 @@ void CScript::MessageBox(const std::string& text) {
 
 std::unique_ptr<IScriptFile> CScript::OpenFile(const std::string& name, const std::string& mode) {
     return m_owner.OpenFile(name, mode);
-}
-
-int CScript::System(const std::string& command) {
-    return m_owner.System(command);
 }

@@ -1,25 +1,30 @@
-// One running script: its own thread, and the gate through which it and the
-// session's reader thread take turns.
+// One running script: its own thread, and the queue of displayed characters
+// through which the session's reader thread feeds it.
 //
-// While the script computes, its gate is closed and the reader thread, which
-// feeds it every displayed character, waits in Feed: the host's output is
-// held so that no text is lost between two waits. term.Wait and term.Get open
-// the gate; a match (or the wanted count of characters) closes it again and
-// wakes the script. The gate starts closed, so text that arrives before the
-// script first waits is held for it too.
+// The reader never waits for a script: Feed appends the character to the
+// script's input and returns. The script takes its input only inside
+// term.Wait and term.Get, where its own thread runs the Wait callback and the
+// matcher, so text that arrives while it computes, sleeps or runs a command
+// is kept for its next wait (from the moment the script is created), while
+// the screen and the other scripts go on. A script that stays away from its
+// input for long keeps only the latest kMaxPendingInput characters.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <exception>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "script/host.h"
 #include "script/matcher.h"
 #include "script/runner.h"
+#include "script/shell_command.h"
 
 // The session's side of its scripts: its services, and how it shows a
 // script's messages.
@@ -29,11 +34,24 @@ public:
     virtual void ShowScriptError(const std::string& report) = 0;
     // Shows a plain message, such as "Cannot load script file.".
     virtual void ShowMessage(const std::string& text) = 0;
+    // Writes a note into the session's debug log (the capture file while the
+    // CaptureDebug setting is on); nothing when there is no such log.
+    virtual void WriteDebugLog(const std::string& text) = 0;
 };
+
+// Creates a script's thread running `body`; throws (std::system_error) when
+// the system cannot create one.
+using ScriptThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// The starter of the running program: a std::thread.
+std::thread StartScriptThread(std::function<void()> body);
 
 class CScript : private IScriptHost {
 public:
     enum class State { Created, Running, Finished };
+
+    // The most characters kept for a script between two of its waits.
+    static constexpr size_t kMaxPendingInput = size_t{1} << 20;
 
     CScript(IScriptOwner& owner, std::string name, std::string text, bool hostInitiated);
     // Stops the script cooperatively and waits for its thread.
@@ -41,13 +59,14 @@ public:
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
 
-    // Starts the script's thread.
-    void Start();
-    // Reader thread: gives the script one displayed character. Waits while
-    // the script computes; returns at once when it has finished or stops.
+    // Starts the script's thread. When no thread can be had, the script
+    // finishes at once with a script error, reported like any other.
+    void Start(const ScriptThreadStarter& starter = StartScriptThread);
+    // Reader thread: gives the script one displayed character. Never waits
+    // for the script.
     void Feed(char16_t character);
-    // Asks the script to end: waits, sleeps and loops end, and Feed no longer
-    // waits for it. Does not wait for the thread.
+    // Asks the script to end: waits, sleeps, loops and commands end. Does not
+    // wait for the thread.
     void RequestStop();
     // Waits for the script's thread to end.
     void Join();
@@ -55,9 +74,12 @@ public:
     State GetState() const { return m_state.load(); }
     // True once the script has finished because of a script error.
     bool Failed() const { return m_failed.load(); }
+    bool HostInitiated() const { return m_hostInitiated; }
     const std::string& Name() const { return m_name; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     // IScriptSession: forwarded to the owner.
     std::optional<ScriptValue> GetSetting(const std::string& key, std::optional<int> index) override;
     ScriptSettingResult SetSetting(const std::string& key, std::optional<int> index,
@@ -67,39 +89,41 @@ private:
     void PlaySound(const std::string& file) override;
     void MessageBox(const std::string& text) override;
     std::unique_ptr<IScriptFile> OpenFile(const std::string& name, const std::string& mode) override;
-    int System(const std::string& command) override;
-    // IScriptHost: waiting, on the script's thread.
+    // IScriptHost: on the script's thread, each ended by a stop request.
     std::string Wait(const std::vector<std::string>& patterns, ScriptTimeLimit limit,
                      const ScriptCharacterCallback& callback) override;
     std::string Get(int count, ScriptTimeLimit limit) override;
     void Sleep(std::chrono::milliseconds time) override;
+    int System(const std::string& command) override;
     bool StopRequested() override { return m_stop.load(); }
 
     void ThreadMain();
-    template <typename Setup>
-    std::string WaitWithGateOpen(ScriptTimeLimit limit, Setup setup);
-    void WakeLocked();
+    void Finish(const std::optional<CScriptException>& error);
+    // Gives input to the matcher (and the callback) until it is satisfied or
+    // the time runs out; the matcher's result.
+    std::string Collect(ScriptTimeLimit limit, const ScriptCharacterCallback& callback);
+    // The next input character; none once the deadline has passed.
+    std::optional<char16_t> NextInput(Clock::time_point deadline);
 
     IScriptOwner& m_owner;
     std::string m_name;
+    bool m_hostInitiated;
     std::unique_ptr<CScriptRunner> m_runner;
     std::atomic<State> m_state{State::Created};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_failed{false};
 
-    // Guards the gate, the wake flag, the matcher and the callback.
+    // Guards the input, the flags below and the latch of the running command.
     std::mutex m_mutex;
+    // Input for a script that waits for it, or a stop request.
     std::condition_variable m_changed;
-    bool m_gateOpen = false;
-    bool m_woken = false;
-    CScriptMatcher m_matcher;
-    ScriptCharacterCallback m_callback;
-    std::exception_ptr m_callbackError;
+    std::deque<char16_t> m_input;
+    bool m_waitingForInput = false;
+    bool m_ended = false;  // the script has run; input is no longer kept
+    CStopLatch* m_commandStop = nullptr;
 
-    // Sleeping is separate, so that a callback (which runs with m_mutex held)
-    // may sleep too.
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepChanged;
+    // Used on the script's thread only.
+    CScriptMatcher m_matcher;
 
     std::thread m_thread;
 };

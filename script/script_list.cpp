@@ -39,6 +39,10 @@ bool CScriptList::RunScript(const std::string& source, bool isFile, bool hostIni
 
 std::shared_ptr<CScript> CScriptList::StartScript(const std::string& source, bool isFile,
                                                   bool hostInitiated) {
+    if (hostInitiated && !RoomForHostScript()) {
+        NoteIgnoredHostScript();  // before the file is read for nothing
+        return nullptr;
+    }
     if (!isFile) {
         return StartLoaded(CScriptRunner::kTextScriptName, source, hostInitiated);
     }
@@ -57,27 +61,46 @@ std::shared_ptr<CScript> CScriptList::StartLoaded(std::string name, std::string 
         if (m_stopped) {
             return nullptr;
         }
-        m_scripts.push_back(script);
-        // Started under the lock: StopAll, which takes the script from the
-        // list, must find its thread running, never being created.
-        script->Start();
+        if (hostInitiated && !RoomForHostScriptLocked()) {
+            script = nullptr;
+        } else {
+            m_scripts.push_back(script);
+            // Started under the lock: StopAll, which takes the script from the
+            // list, must find its thread running, never being created.
+            script->Start(m_starter);
+        }
+    }
+    if (!script) {
+        NoteIgnoredHostScript();
+        return nullptr;
     }
     return script;
 }
 
-// The scripts still to feed; finished ones leave the list here.
-std::vector<std::shared_ptr<CScript>> CScriptList::TakeSnapshot() {
+bool CScriptList::RoomForHostScriptLocked() const {
+    const auto running = std::count_if(m_scripts.begin(), m_scripts.end(), [](const auto& script) {
+        return script->HostInitiated() && script->GetState() != CScript::State::Finished;
+    });
+    return static_cast<size_t>(running) < kMaxHostScripts;
+}
+
+bool CScriptList::RoomForHostScript() const {
+    std::lock_guard lock(m_mutex);
+    return RoomForHostScriptLocked();
+}
+
+void CScriptList::NoteIgnoredHostScript() {
+    m_owner.WriteDebugLog("<HOST SCRIPT IGNORED: " + std::to_string(kMaxHostScripts) + " RUNNING>");
+}
+
+// Feeding never waits (a script keeps what it is fed until it waits), so it
+// happens under the lock; finished scripts leave the list here.
+void CScriptList::PassToScripts(char16_t character) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_scripts, [](const std::shared_ptr<CScript>& script) {
         return script->GetState() == CScript::State::Finished;
     });
-    return m_scripts;
-}
-
-void CScriptList::PassToScripts(char16_t character) {
-    // Feeding may wait for a busy script, so it happens outside the lock:
-    // another thread may start a script meanwhile.
-    for (const std::shared_ptr<CScript>& script : TakeSnapshot()) {
+    for (const std::shared_ptr<CScript>& script : m_scripts) {
         script->Feed(character);
     }
 }

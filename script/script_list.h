@@ -1,10 +1,16 @@
 // The scripts of one session: started by RunScript on any thread, fed by the
 // session's reader thread, stopped when the session ends.
+//
+// A host may start scripts (a device control string) as often as it likes;
+// at most kMaxHostScripts of them run at a time in one session. A further
+// request is ignored, with a note in the session's debug log, until one of
+// them has ended. Scripts that the user starts are not counted.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script.h"
@@ -14,7 +20,11 @@ public:
     // Script files larger than this are not loaded.
     static constexpr size_t kMaxScriptFileSize = 16 << 20;
 
-    explicit CScriptList(IScriptOwner& owner) : m_owner(owner) {}
+    // Host-started scripts that may run at the same time.
+    static constexpr size_t kMaxHostScripts = 8;
+
+    explicit CScriptList(IScriptOwner& owner, ScriptThreadStarter starter = StartScriptThread)
+        : m_owner(owner), m_starter(std::move(starter)) {}
     // Stops every script and waits for them.
     ~CScriptList();
     CScriptList(const CScriptList&) = delete;
@@ -22,7 +32,8 @@ public:
 
     // Starts a script from its text, or from a file whose name is source. A
     // file that cannot be read shows "Cannot load script file." and gives
-    // false, as does a list that has been stopped.
+    // false, as do a list that has been stopped and a host-started script
+    // beyond kMaxHostScripts.
     bool RunScript(const std::string& source, bool isFile, bool hostInitiated);
     // The same, giving the started script (null when none was started), for
     // callers that follow one script to its end.
@@ -33,7 +44,7 @@ public:
 
     // Reader thread: gives a displayed character (or HT, CR, LF) to every
     // script that has not finished, in the order they were started, and
-    // drops the finished ones.
+    // drops the finished ones. Never waits for a script.
     void PassToScripts(char16_t character);
 
     // Ends every script cooperatively and waits for their threads; later
@@ -44,9 +55,13 @@ public:
     size_t Count() const;
 
 private:
-    std::vector<std::shared_ptr<CScript>> TakeSnapshot();
+    // Whether a host-started script may start now (m_mutex held).
+    bool RoomForHostScriptLocked() const;
+    bool RoomForHostScript() const;
+    void NoteIgnoredHostScript();
 
     IScriptOwner& m_owner;
+    ScriptThreadStarter m_starter;
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<CScript>> m_scripts;
     bool m_stopped = false;

@@ -1,12 +1,13 @@
 #include "script/session_scripts.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "keyboard/key_sequence.h"
 #include "script/error.h"
+#include "script/login_script.h"
 #include "script/setting_rules.h"
 #include "script/stdio_file.h"
+#include "settings/session_schema.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ void CSessionScripts::PassToScripts(char16_t character) {
 }
 
 void CSessionScripts::RunScript(const std::string& source, bool isFile, bool hostStarted) {
-    m_scripts.RunScript(source, isFile, hostStarted);
+    const bool userText = !isFile && !hostStarted;
+    m_scripts.RunScript(userText ? LoginScriptToRun(source) : source, isFile, hostStarted);
 }
 
 // ------------------------------------------------------------ settings
@@ -202,14 +204,19 @@ std::unique_ptr<IScriptFile> CSessionScripts::OpenFile(const std::string& name, 
     return OpenStdioScriptFile(name, mode);
 }
 
-int CSessionScripts::System(const std::string& command) {
-    return std::system(command.c_str());
-}
-
 void CSessionScripts::ShowScriptError(const std::string& report) {
     m_platform.MessageBox(report, kCaption, MB_OK | MB_ICONERROR);
 }
 
 void CSessionScripts::ShowMessage(const std::string& text) {
     m_platform.MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
+}
+
+// The engine writes its debug log with the screen lock held; so does this.
+void CSessionScripts::WriteDebugLog(const std::string& text) {
+    std::lock_guard lock(m_terminal.ScreenLock());
+    ICaptureFile* capture = m_terminal.Capture();
+    if (capture != nullptr && m_terminal.Settings().GetInt(setting::CaptureDebug) != 0) {
+        capture->Write(text.data(), text.size());
+    }
 }

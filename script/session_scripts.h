@@ -3,10 +3,10 @@
 // and the engine's side of the script list (characters the host displays,
 // host-started scripts, the login script).
 //
-// Threads: scripts call the IScriptOwner members on their own threads (a Wait
-// callback on the reader thread); the engine calls the ITerminalScripts
-// members on the reader thread, and the session's window thread starts and
-// stops scripts. Settings are read and written with the engine's screen lock
+// Threads: scripts call the IScriptOwner members on their own threads (Wait
+// callbacks too); the engine calls the ITerminalScripts members on the reader
+// thread, which never waits for a script, and the session's window thread
+// starts and stops scripts. Settings are read and written with the engine's screen lock
 // held, so they never change under the reader; the change is then applied
 // with the lock released.
 #pragma once
@@ -63,6 +63,9 @@ public:
     // ITerminalScripts (the engine).
     bool HasScripts() const override;
     void PassToScripts(char16_t character) override;
+    // Script text that the user starts (the login script among them) runs
+    // through LoginScriptToRun, so that the earlier default login script
+    // stored in session files logs in correctly.
     void RunScript(const std::string& source, bool isFile, bool hostStarted) override;
 
     // IScriptOwner (the scripts).
@@ -74,9 +77,10 @@ public:
     void PlaySound(const std::string& file) override;
     void MessageBox(const std::string& text) override;
     std::unique_ptr<IScriptFile> OpenFile(const std::string& name, const std::string& mode) override;
-    int System(const std::string& command) override;
     void ShowScriptError(const std::string& report) override;
     void ShowMessage(const std::string& text) override;
+    // Into the capture file while capture and CaptureDebug are on.
+    void WriteDebugLog(const std::string& text) override;
 
 private:
     ScriptSettingResult StoreSetting(const std::string& key, std::optional<int> index,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "keyboard/key_sequence.h"
 #include "script/builtins.h"
 #include "script/error.h"
 #include "script/setting_rules.h"
@@ -65,6 +66,7 @@ private:
     void StoreChecked(const std::string& key, const ScriptValue& value);
     ScriptValue Wait(const std::string& method, const std::vector<ScriptValue>& arguments);
     ScriptValue Send(const std::string& method, const std::vector<ScriptValue>& arguments);
+    ScriptValue SendRaw(const std::string& method, const std::vector<ScriptValue>& arguments);
     ScriptValue Get(const std::string& method, const std::vector<ScriptValue>& arguments);
     ScriptValue DoMenu(const std::string& method, const std::vector<ScriptValue>& arguments);
 
@@ -138,9 +140,10 @@ ScriptValue CTermObject::CallMethod(const std::string& name, const std::vector<S
         Method method;
     };
     static constexpr std::array kMethods{
-        Entry{"Wait", &CTermObject::Wait}, Entry{"wait", &CTermObject::Wait},
-        Entry{"Send", &CTermObject::Send}, Entry{"send", &CTermObject::Send},
-        Entry{"Get", &CTermObject::Get},   Entry{"DoMenu", &CTermObject::DoMenu},
+        Entry{"Wait", &CTermObject::Wait},       Entry{"wait", &CTermObject::Wait},
+        Entry{"Send", &CTermObject::Send},       Entry{"send", &CTermObject::Send},
+        Entry{"Get", &CTermObject::Get},         Entry{"DoMenu", &CTermObject::DoMenu},
+        Entry{"SendRaw", &CTermObject::SendRaw},
     };
     for (const Entry& entry : kMethods) {
         if (entry.name == name) {
@@ -150,8 +153,8 @@ ScriptValue CTermObject::CallMethod(const std::string& name, const std::vector<S
     throw CScriptException(SE_INVALID_METHOD, name);
 }
 
-// A callback runs while the host's text is being displayed; waiting there
-// would wait for itself.
+// A callback runs inside a wait, for each character the wait takes; a wait
+// there would take the characters of the wait it runs in.
 void CTermObject::RefuseInCallback(const std::string& method) const {
     if (m_context.interpreter.InCallback()) {
         throw CScriptException(SE_NOT_SUPPORTED, method);
@@ -178,6 +181,16 @@ ScriptValue CTermObject::Wait(const std::string& method, const std::vector<Scrip
 
 ScriptValue CTermObject::Send(const std::string& method, const std::vector<ScriptValue>& arguments) {
     m_context.host.Send(StringArgument(arguments, 0, method));
+    return ScriptValue();
+}
+
+// Sends the bytes of the text as they are, whatever characters they hold (a
+// user id or a password): the text goes to the session in key notation,
+// which the session decodes back to exactly these bytes.
+ScriptValue CTermObject::SendRaw(const std::string& method, const std::vector<ScriptValue>& arguments) {
+    std::string text = StringArgument(arguments, 0, method);
+    EncodeSequence(text);
+    m_context.host.Send(text);
     return ScriptValue();
 }
 

@@ -17,12 +17,28 @@
 
 #include "session/command_target.h"
 #include "session/session.h"
+#include "settings/session_file.h"
+#include "settings/templates.h"
 
+class CDamageCollector;
+class CVT420Doc;
 class CDisplayFont;
 class CVT420View;
 class CTapiDialer;
+struct ViewDamage;
 
-class CVT420Doc : public QObject, public ICommandTarget {
+// The document's questions to the user that open a dialog: the default ones
+// show the real dialogs; tests replace them.
+struct CDocPrompts {
+    // The capture file to create, or empty when the user cancelled.
+    std::function<QString()> captureFile;
+    // The script file to run, or empty when the user cancelled.
+    std::function<QString()> scriptFile;
+    // Runs the Save Settings As Template dialog.
+    std::function<void(CVT420Doc& doc)> saveTemplate;
+};
+
+class CVT420Doc : public QObject, public ICommandTarget, private ISessionEvents {
     Q_OBJECT
 public:
     // The New Connection dialog on the session's settings: the connection
@@ -61,6 +77,20 @@ public:
     void AddView(CVT420View* view);
     void RemoveView(CVT420View* view);
     const std::vector<CVT420View*>& Views() const { return views_; }
+    // The view that handles what is left of a settings change (the last one
+    // initialised); null when there is none.
+    void SetCurrentView(CVT420View* view) { currentView_ = view; }
+    CVT420View* CurrentView() const { return currentView_; }
+    // The engine's view notifications, merged per display frame.
+    CDamageCollector& Damage() { return *damage_; }
+
+    // Templates: where they are kept, and saving the session's settings as one.
+    void SetTemplateFolders(const CTemplateFolders& folders) { templates_ = folders; }
+    const CTemplateFolders& TemplateFolders() const { return templates_; }
+    bool SaveTemplate(const std::string& name);
+    // Stamps the main window's layout into settings that are saved.
+    void SetWindowStateHook(WindowStateHook hook) { stampWindowState_ = std::move(hook); }
+    void SetPrompts(CDocPrompts prompts) { prompts_ = std::move(prompts); }
 
     // ICommandTarget: Close, History, Clear History, Capture, Run Script,
     // Save As Template (the print commands come with printing).
@@ -71,15 +101,38 @@ public:
 
 signals:
     void titleChanged();
+    // The transport moved to another state (window thread).
+    void connectionStateChanged(int state);
     // The connection ended for good (window thread).
     void connectionClosed();
     // Ask the windows to close (the Close command after ConfirmDisconnect).
     void closeRequested();
 
 private:
+    // ISessionEvents (reader or window thread): re-posted to the window thread.
+    void ConnectionStateChanged(TransportState state) override;
+    void ConnectionClosed() override;
+
+    void DeliverDamage(const ViewDamage& damage);
+    void LoadDefaultTemplate();
+    bool StartSession();
+    void ToggleHistory();
+    void ClearHistory();
+    void ToggleCapture();
+    void RunScriptCommand();
+    void ShowMessage(const char* text);
+    CTransport::DispatchWait DispatchWhileWaiting();
+
+    // Declared before the session: the reader thread reports to it until the
+    // session has stopped.
+    std::unique_ptr<CDamageCollector> damage_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CDisplayFont> font_;
     std::vector<CVT420View*> views_;
+    CVT420View* currentView_ = nullptr;
+    CTemplateFolders templates_;
+    WindowStateHook stampWindowState_;
+    CDocPrompts prompts_;
     QString pathName_;
     QString title_;
 };

@@ -2,17 +2,45 @@
 // session's history and current page, with scroll bars, colours through the
 // session's colour map, line graphics and a caret at the terminal cursor.
 // Input, selection and the clipboard come with the same class later.
+//
+// Threads: window thread only. Screen changes reach the view as merged damage
+// (ApplyDamage) at most once per display frame; painting copies the visible
+// cells under the engine's screen lock and draws after releasing it.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QTimer>
 
 #include "session/command_target.h"
+#include "session/line_glyphs.h"
 
+class CDisplayFont;
+class CSessionSettings;
 class CVT420Doc;
+struct ViewDamage;
+
+// A selection of display cells (Part of the input behaviour; the view only
+// paints it). startRow -1 means none.
+struct ViewSelection {
+    int startRow = -1;
+    int startColumn = 0;
+    int endRow = -1;
+    int endColumn = 0;
+    bool block = false;
+};
 
 class CVT420View : public QAbstractScrollArea, public ICommandTarget {
     Q_OBJECT
 public:
+    // The size range of Larger/Smaller Font and of fitting, in points.
+    static constexpr int kMinCommandFontSize = 6;
+    static constexpr int kMaxCommandFontSize = 32;
+    // The smallest row height that fitting chooses, in pixels.
+    static constexpr int kMinFitRowHeight = 12;
+    // Caret blink half-period with CursorBlink on.
+    static constexpr int kBlinkMilliseconds = 250;
+
     explicit CVT420View(CVT420Doc& doc, QWidget* parent = nullptr);
     ~CVT420View() override;
 
@@ -25,7 +53,32 @@ public:
     // a font size that fits Lines rows into the height.
     void RecalcLayout(bool fit);
     // Larger/Smaller Font and fitting (6 to 32 points); false when refused.
+    // SetFontSize(0, false) recreates the font from the settings as they are,
+    // with any size the settings accept.
     bool SetFontSize(int size, bool absolute);
+
+    // Acts on merged screen and settings changes (window thread).
+    void ApplyDamage(const ViewDamage& damage);
+
+    void ScrollToLine(int line);
+    void ScrollToCol(int column);
+    // Repaints display rows first..last (history lines count first).
+    void InvalidateRows(int first, int last);
+    // Moves the caret to the terminal cursor; with `scroll`, brings it into view.
+    void PlaceCaret(bool scroll);
+
+    int TopLine() const { return topLine_; }
+    int LeftColumn() const { return leftColumn_; }
+    bool VerticalBarShown() const { return vBarShown_; }
+    bool HorizontalBarShown() const { return hBarShown_; }
+    // The caret's cell rectangle in viewport pixels, empty when there is none.
+    QRect CaretRect() const;
+    const ViewSelection& Selection() const { return selection_; }
+    void SetSelection(const ViewSelection& selection);
+
+    // The palette colours of the window background: the default background,
+    // or the default foreground with Light Screen.
+    QColor DefaultBackground() const;
 
     // The page (0 to 3) of the button palette this window shows.
     int ButtonPage() const { return buttonPage_; }
@@ -33,10 +86,75 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
 
+    // How many times the grid was painted (for measurements).
+    int PaintCount() const { return paintCount_; }
+
 signals:
     void buttonPageChanged(int page);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    struct Geometry {
+        int history = 0;
+        int lines = 24;
+        int columns = 80;
+    };
+    struct FontChoice {
+        int sizeIndex;
+        int faceIndex;
+        int boldIndex;
+    };
+    class Snapshot;
+
+    CSessionSettings& Settings();
+    const CSessionSettings& Settings() const;
+    const CDisplayFont& Font() const;
+    Geometry ReadGeometry() const;
+    FontChoice FontInUse() const;
+    void CreateFont(int points);
+    void RebuildFont();
+    double ScreenDpi() const;
+    int CellWidth() const;
+    int CellHeight() const;
+    void SetBar(Qt::Orientation orientation, bool needed, int maximum);
+    void ScrollIntoView(int row, int column);
+    void ChangeFontBy(int delta);
+
+    // `underline` is the underline state of the painter's font, -1 at the
+    // start of a paint: fonts switch only when it changes.
+    void DrawRow(QPainter& painter, const Snapshot& snapshot, int row, int& underline) const;
+    void DrawSpan(QPainter& painter, const Snapshot& snapshot, int row, int from, int to, bool selected,
+                  int& underline) const;
+    void DrawTextRun(QPainter& painter, const Snapshot& snapshot, int row, int from, int to) const;
+    void DrawLineRun(QPainter& painter, const Snapshot& snapshot, int row, int from, int to,
+                     const QColor& foreground, const QColor& background, int& underline) const;
+    void DrawCaret(QPainter& painter) const;
+
+    void StartCaret();
+    void StopCaret();
+    void Blink();
+    void UpdateCaretArea();
+
     CVT420Doc& doc_;
+    mutable CLineGlyphCache glyphs_;  // built on demand while painting
+    ViewSelection selection_;
+    bool caretShown_ = false;
+    bool caretOn_ = false;  // blink phase
+    QRect caretRect_;
+    QTimer blink_;
+    bool hasFocus_ = false;
+    bool inLayout_ = false;
+    bool hBarShown_ = false;
+    bool vBarShown_ = false;
+    bool scrolling_ = false;  // the view moves its own bars
+    int topLine_ = 0;
+    int leftColumn_ = 0;
     int buttonPage_ = 0;
+    int paintCount_ = 0;
 };

@@ -10,34 +10,14 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/unique_fd.h"
+
 namespace {
 
 // The kernel's own limit on the symbolic links followed in one path.
 constexpr int kMaxLinkHops = 40;
 // Attempts at a free temporary name before giving up.
 constexpr int kMaxTemporaryNames = 100;
-
-// Closes a descriptor when it goes out of scope.
-class CFd {
-public:
-    explicit CFd(int fd) : fd_(fd) {}
-    ~CFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return fd_; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 std::string ErrnoText(const std::string& what, const std::string& path, int error) {
     return what + " " + path + ": " + std::strerror(error);
@@ -174,7 +154,7 @@ bool ReplaceWith(const std::string& path, const std::filesystem::path& target, s
                  const std::vector<uint8_t>& bytes, SafeWriteFailure& failure) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::string temp;
-    CFd fd(CreateTemporary(folder, mode, temp));
+    CUniqueFd fd(CreateTemporary(folder, mode, temp));
     if (fd.Get() < 0) {
         const int error = errno;
         return Failed(failure, SafeWriteFailure::Cause::System, error,
@@ -198,7 +178,7 @@ bool ReplaceWith(const std::string& path, const std::filesystem::path& target, s
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxSize) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's writer; the FIFO is refused next.
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    CUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
         error = ErrnoText("cannot open", path, errno);
         return false;

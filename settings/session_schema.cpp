@@ -40,11 +40,15 @@ constexpr std::array<uint8_t, kPaletteSize> kDefaultPalette = MakeDefaultPalette
 
 }  // namespace
 
+// The user id and the password are sent byte for byte (SendRaw), whatever
+// characters they hold; only the line end is written in key notation.
 const char kDefaultLoginScript[] =
     "term.Wait(\"name:|NAME:|login:|LOGIN:\");\r\n"
-    "term.Send(term.UserID+\"<CR>\");\r\n"
+    "term.SendRaw(term.UserID);\r\n"
+    "term.Send(\"<CR>\");\r\n"
     "term.Wait(\"word:|WORD:\");\r\n"
-    "term.Send(term.Password+\"<CR>\");\r\n";
+    "term.SendRaw(term.Password);\r\n"
+    "term.Send(\"<CR>\");\r\n";
 
 const SettingDescriptor kSessionSchema[setting::Count + 1] = {
     IntSetting(0x101, "CursorType", 0),

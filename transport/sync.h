@@ -1,29 +1,11 @@
-// Small synchronisation helpers of the transports: an owned descriptor, a
-// wake-up descriptor for poll(), and a manual-reset gate.
+// Small synchronisation helpers of the transports: a wake-up descriptor for
+// poll() and a manual-reset gate (and the owned descriptor they build on).
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
 
-// Owns a file descriptor and closes it once.
-class CUniqueFd {
-public:
-    CUniqueFd() = default;
-    explicit CUniqueFd(int fd) : fd_(fd) {}
-    CUniqueFd(CUniqueFd&& other) noexcept : fd_(other.Release()) {}
-    CUniqueFd& operator=(CUniqueFd&& other) noexcept;
-    CUniqueFd(const CUniqueFd&) = delete;
-    CUniqueFd& operator=(const CUniqueFd&) = delete;
-    ~CUniqueFd() { Reset(); }
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release();
-    void Reset(int fd = -1);
-
-private:
-    int fd_ = -1;
-};
+#include "platform/unique_fd.h"
 
 // An eventfd that poll() reports readable once signalled. Signal may be called
 // from any thread; Drain makes it unreadable again. A "latched" wake-up is simply

@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"term.Foo();", false, 1051, "Foo"}, ErrorCase{"sys.Foo();", false, 1051, "Foo"},
         ErrorCase{"f();", false, 1051, "f"}, ErrorCase{"function f(c) { } f(\"x\");", false, 1051, "f"},
         ErrorCase{"term.Send();", false, 1020, "Send"}, ErrorCase{"term.Wait();", false, 1020, "Wait"},
+        ErrorCase{"term.SendRaw();", false, 1020, "SendRaw"},
         ErrorCase{"x = sys.OpenFile(\"a\");", false, 1020, "OpenFile"},
         ErrorCase{"term.Send(sys);", false, 1031, ""}, ErrorCase{"x = term.Get(0);", false, 1082, ""},
         ErrorCase{"x = term.Get(0 - 5);", false, 1082, ""},

@@ -1,13 +1,19 @@
 // Scripts on their own threads, fed by a "reader" thread through the gate.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,11 +48,18 @@ public:
         return true;
     }
     void PlaySound(const std::string& file) override { Record("PlaySound:" + file); }
-    void MessageBox(const std::string& text) override { Record("MessageBox:" + text); }
+    // A box whose text starts with "hold" stays open until ReleaseBoxes().
+    void MessageBox(const std::string& text) override {
+        Record("MessageBox:" + text);
+        if (text.rfind("hold", 0) == 0) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_boxesReleased; });
+        }
+    }
     std::unique_ptr<IScriptFile> OpenFile(const std::string&, const std::string&) override { return nullptr; }
-    int System(const std::string&) override { return 0; }
     void ShowScriptError(const std::string& report) override { Record("Error:" + report); }
     void ShowMessage(const std::string& text) override { Record("Message:" + text); }
+    void WriteDebugLog(const std::string& text) override { Record("Debug:" + text); }
 
     bool WaitForCall(const std::string& call, std::chrono::milliseconds limit = 5000ms) {
         std::unique_lock lock(m_mutex);
@@ -56,6 +69,11 @@ public:
     std::vector<std::string> Calls() {
         std::lock_guard lock(m_mutex);
         return m_calls;
+    }
+    void ReleaseBoxes() {
+        std::lock_guard lock(m_mutex);
+        m_boxesReleased = true;
+        m_changed.notify_all();
     }
 
 private:
@@ -68,6 +86,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_calls;
+    bool m_boxesReleased = false;
 };
 
 void FeedText(CScriptList& list, const std::u16string& text) {
@@ -115,18 +134,60 @@ TEST(ScriptThreads, TextBeforeTheFirstWaitIsHeldForTheScript) {
     EXPECT_EQ(owner.Calls(), (std::vector<std::string>{"Send:abc", "Send:def"}));
 }
 
-TEST(ScriptThreads, OutputIsHeldWhileTheScriptComputes) {
+// Feeds text on a thread of its own, as the session's reader does; true when
+// the feed returned within the limit.
+bool FeedsWithoutWaiting(CScriptList& list, const std::u16string& text, std::future<void>& feeding) {
+    feeding = std::async(std::launch::async, [&list, text] { FeedText(list, text); });
+    return feeding.wait_for(5s) == std::future_status::ready;
+}
+
+// The feed never waits for a busy script; what arrives meanwhile is kept for
+// the script's next wait.
+TEST(ScriptThreads, TextArrivingWhileTheScriptIsBusyReachesItsNextWait) {
     CFakeOwner owner;
     CScriptList list(owner);
     ASSERT_TRUE(list.RunScript(
-        "r = term.Get(2); sys.Sleep(200); send(r); r = term.Wait(\"x\"); send(\"w\" + r);", false, false));
+        "r = term.Get(2); send(r); MessageBox(\"hold\"); r = term.Wait(\"x\"); send(\"w\" + r);", false,
+        false));
     FeedText(list, u"ab");
-    // The next character waits until the script waits again, after its send.
-    list.PassToScripts(u'Q');
-    EXPECT_EQ(owner.Calls(), std::vector<std::string>{"Send:ab"});
-    list.PassToScripts(u'x');
+    ASSERT_TRUE(owner.WaitForCall("MessageBox:hold"));
+    std::future<void> feeding;
+    EXPECT_TRUE(FeedsWithoutWaiting(list, u"Qx", feeding));
+    owner.ReleaseBoxes();
     EXPECT_TRUE(owner.WaitForCall("Send:wx"));
+    EXPECT_EQ(owner.Calls(), (std::vector<std::string>{"Send:ab", "MessageBox:hold", "Send:wx"}));
 }
+
+// A script that sleeps, loops or runs a command, or whose callback does,
+// holds neither the feed nor the other scripts' waits.
+struct BusyCase {
+    const char* name;
+    const char* script;
+};
+
+class BusyScripts : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyScripts, NeverHoldTheOthers) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    ASSERT_TRUE(list.RunScript(GetParam().script, false, false));
+    ASSERT_TRUE(list.RunScript("r = term.Wait(\"DONE\"); send(\"saw \" + r);", false, false));
+    std::this_thread::sleep_for(20ms);  // let the busy script get going
+    std::future<void> feeding;
+    EXPECT_TRUE(FeedsWithoutWaiting(list, u"xyz DONE", feeding));
+    EXPECT_TRUE(owner.WaitForCall("Send:saw DONE"));
+    list.StopAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusyScripts,
+    testing::Values(
+        BusyCase{"sleeping", "sys.Sleep(100000);"}, BusyCase{"looping", "while (1) { }"},
+        BusyCase{"computing_after_a_wait", "term.Get(1); while (1) { }"},
+        BusyCase{"running_a_command", "sys.System(\"exec sleep 100\");"},
+        BusyCase{"looping_callback", "function f(c) { while (1) { } } term.Wait(\"never\", 0, f);"},
+        BusyCase{"sleeping_callback", "function f(c) { sys.Sleep(100000); } term.Wait(\"never\", 0, f);"}),
+    [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
 
 TEST(ScriptThreads, TimedOutWaitIsNotSatisfiedByLaterText) {
     CFakeOwner owner;
@@ -187,6 +248,134 @@ TEST(ScriptThreads, TwoScriptsBothReceiveEveryCharacter) {
     EXPECT_TRUE(owner.WaitForCall("Send:1abc"));
     EXPECT_TRUE(owner.WaitForCall("Send:2abc"));
 }
+
+// A host may not run more than kMaxHostScripts scripts at a time; further
+// requests are ignored, and noted in the debug log, until one has ended.
+TEST(ScriptThreads, HostStartedScriptsAreBounded) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    for (size_t i = 0; i < CScriptList::kMaxHostScripts; ++i) {
+        ASSERT_TRUE(list.RunScript("term.Wait(\"end\");", false, true)) << i;
+    }
+    EXPECT_FALSE(list.RunScript("send(\"ignored\");", false, true));
+    EXPECT_FALSE(list.RunScript("/nonexistent-folder/a.zvs", true, true));  // not even read
+    ASSERT_TRUE(list.RunScript("send(\"user\");", false, false));           // the user's are not counted
+    EXPECT_TRUE(owner.WaitForCall("Send:user"));
+
+    FeedText(list, u"end");
+    ASSERT_TRUE(DrainsToEmpty(list));
+    ASSERT_TRUE(list.RunScript("send(\"again\");", false, true));
+    EXPECT_TRUE(owner.WaitForCall("Send:again"));
+    const std::string note = "Debug:<HOST SCRIPT IGNORED: 8 RUNNING>";
+    EXPECT_EQ(owner.Calls(), (std::vector<std::string>{note, note, "Send:user", "Send:again"}));
+}
+
+// No thread for a script is the script's error, reported like any other.
+TEST(ScriptThreads, ScriptWithoutAThreadFailsWithAnError) {
+    CFakeOwner owner;
+    CScriptList list(owner, [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    for (bool host : {false, true}) {
+        const std::shared_ptr<CScript> script = list.StartScript("send(\"ran\");", false, host);
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->GetState(), CScript::State::Finished);
+        EXPECT_TRUE(script->Failed());
+    }
+    const std::vector<std::string> calls = owner.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const std::string& call : calls) {
+        EXPECT_EQ(
+            call.rfind("Error:Script Error:\n\n<No Name>  (Line 1) : E1000 Other error: \"cannot start", 0),
+            0u)
+            << call;
+    }
+    EXPECT_TRUE(DrainsToEmpty(list));
+}
+
+// True once the process has ended or become a zombie.
+bool ProcessEnded(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() &&
+           (line[end + 2] == 'Z' || line[end + 2] == 'X');
+}
+
+// True once the process whose id the file holds has ended (a zombie counts:
+// its parent may be gone). A killed process takes a moment to end.
+bool ProcessGone(const std::string& pidFile) {
+    std::ifstream in(pidFile);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!ProcessEnded(pid)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool WaitForFile(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::ifstream(path).good() || std::ifstream(path).peek() == EOF) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Commands that scripts run: their result as C's system() gives it, and
+// stopping the script ends them with everything they started.
+TEST(ScriptCommands, GiveTheResultOfSystem) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    ASSERT_TRUE(list.RunScript(
+        "r = sys.System(\"exit 3\"); s = sys.System(\"true\"); send(\"\" + r + \",\" + s);", false, false));
+    EXPECT_TRUE(owner.WaitForCall("Send:768,0"));
+}
+
+struct CommandCase {
+    const char* name;
+    const char* command;  // writes the process id to watch into the file PIDFILE
+};
+
+class StoppedCommands : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(StoppedCommands, EndWithTheirProcessGroup) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    std::string folder = testing::TempDir() + "script_command_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string pidFile = folder + "/command.pid";
+    std::string command = GetParam().command;
+    command.replace(command.find("PIDFILE"), 7, pidFile);
+    ASSERT_TRUE(list.RunScript("sys.System('" + command + "'); send(\"after\");", false, false));
+    ASSERT_TRUE(WaitForFile(pidFile));
+    const auto start = std::chrono::steady_clock::now();
+    list.StopAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(ProcessGone(pidFile)) << "process " << std::ifstream(pidFile).rdbuf();
+    EXPECT_TRUE(owner.Calls().empty());
+    std::remove(pidFile.c_str());
+    ::rmdir(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedCommands,
+    testing::Values(CommandCase{"shell", "echo $$ > PIDFILE; exec sleep 100"},
+                    CommandCase{"background_child", "sleep 100 & echo $! > PIDFILE; wait"},
+                    CommandCase{"deaf_to_sigterm", "trap \"\" TERM; sleep 100 & echo $! > PIDFILE; wait"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST(ScriptThreads, ScriptFilesAreLoadedOrReported) {
     CFakeOwner owner;

@@ -39,9 +39,10 @@ public:
         std::unique_lock guard(lock_);
         return changed_.wait_for(guard, 5s, [this] { return connected_; });
     }
-    bool Closed() {
-        std::lock_guard guard(lock_);
-        return closed_;
+    // The reader reports the end after the state became Closed.
+    bool WaitClosed() {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 5s, [this] { return closed_; });
     }
 
 private:
@@ -93,7 +94,7 @@ TEST(Session, LocalSessionConnectsEchoesAndCloses) {
     EXPECT_EQ(session.State(), TransportState::Connected);
     session.Disconnect();
     EXPECT_EQ(session.State(), TransportState::Closed);
-    EXPECT_TRUE(events.Closed());
+    EXPECT_TRUE(events.WaitClosed());
 }
 
 TEST(Session, UnknownConnectionTypeHasNoTransport) {

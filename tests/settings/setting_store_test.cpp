@@ -74,9 +74,10 @@ TEST(SessionSchema, NewStoreHasDefaults) {
     EXPECT_EQ(store.GetInt(DataLength), 0);
     EXPECT_EQ(store.GetString(FontName132), "Courier New");
     EXPECT_EQ(store.GetString(HostName), "");
-    EXPECT_EQ(store.GetString(Script),
-              "term.Wait(\"name:|NAME:|login:|LOGIN:\");\r\nterm.Send(term.UserID+\"<CR>\");\r\n"
-              "term.Wait(\"word:|WORD:\");\r\nterm.Send(term.Password+\"<CR>\");\r\n");
+    EXPECT_EQ(
+        store.GetString(Script),
+        "term.Wait(\"name:|NAME:|login:|LOGIN:\");\r\nterm.SendRaw(term.UserID);\r\nterm.Send(\"<CR>\");\r\n"
+        "term.Wait(\"word:|WORD:\");\r\nterm.SendRaw(term.Password);\r\nterm.Send(\"<CR>\");\r\n");
     int stops = 0;
     for (int column = 0; column < kTabListSize; ++column) {
         bool stop = store.GetBlob(TabList)[column] != 0;

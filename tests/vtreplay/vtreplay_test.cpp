@@ -386,11 +386,7 @@ TEST_F(VtReplay, OutputThatCannotBeWrittenIsAnError) {
 }
 
 TEST_F(VtReplay, EveryToolHasHelp) {
-    const std::vector<std::string> tools = {VTREPLAY_PATH, STREAMGEN_PATH,
-#ifdef TRANSPORT_BENCH_PATH
-                                            TRANSPORT_BENCH_PATH
-#endif
-    };
+    const std::vector<std::string> tools = {VTREPLAY_PATH, STREAMGEN_PATH, TRANSPORT_BENCH_PATH};
     for (const std::string& tool : tools) {
         const RunResult result = runner.RunProgram(tool, {"--help"});
         EXPECT_EQ(result.status, 0) << tool << ": " << result.err;

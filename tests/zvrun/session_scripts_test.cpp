@@ -13,6 +13,16 @@
 
 namespace {
 
+class CRecordingCapture : public ICaptureFile {
+public:
+    void Write(const char* data, size_t length) override { m_text.append(data, length); }
+    // Read with the engine's screen lock held, as the engine writes.
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
 class CRecordingTransport : public ITerminalTransport {
 public:
     bool Send(const uint8_t* data, size_t length) override {
@@ -35,9 +45,10 @@ class SessionScriptsTest : public ::testing::Test {
 protected:
     SessionScriptsTest() : m_terminal(m_platform), m_scripts(m_terminal, m_platform) {
         m_terminal.SetScripts(&m_scripts);
-        m_terminal.Prepare();
         m_scripts.SetTransport(&m_transport);
     }
+    // The session starts once its settings are in place.
+    void SetUp() override { m_terminal.Prepare(); }
     ~SessionScriptsTest() override {
         m_scripts.StopAll();
         m_terminal.SetScripts(nullptr);
@@ -170,5 +181,75 @@ TEST_F(SessionScriptsTest, UnreadableFileShowsTheMessage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Cannot load script file.");
 }
+
+// A host that asks for more scripts than the session runs at a time: the
+// requests beyond the bound are noted in the CaptureDebug log.
+TEST_F(SessionScriptsTest, IgnoredHostScriptsAreNotedInTheDebugLog) {
+    CRecordingCapture capture;
+    m_terminal.SetCapture(&capture);
+    const std::string request = "\x1bP$tterm.Wait(\"end\");\x1b\\";
+    const std::string note = "<HOST SCRIPT IGNORED: 8 RUNNING>";
+    const auto notes = [&] {
+        std::lock_guard lock(m_terminal.ScreenLock());
+        size_t count = 0;
+        for (size_t at = capture.Text().find(note); at != std::string::npos;
+             at = capture.Text().find(note, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (size_t i = 0; i < CScriptList::kMaxHostScripts; ++i) {
+        Receive(request);
+    }
+    EXPECT_EQ(m_scripts.StartScript("x = 1;", false, true), nullptr);
+    EXPECT_EQ(notes(), 0u);  // CaptureDebug is off
+    m_terminal.Settings().SetInt(setting::CaptureDebug, 1);
+    Receive(request + "text" + request);
+    EXPECT_EQ(notes(), 2u);
+    m_terminal.SetCapture(nullptr);
+}
+
+// The login script sends the user id and the password byte for byte, also
+// when the session file holds the default login script of earlier versions.
+struct LoginCase {
+    const char* name;
+    std::string script;  // empty: the default of a new session
+};
+
+class LoginScriptTest : public SessionScriptsTest, public ::testing::WithParamInterface<LoginCase> {
+protected:
+    void SetUp() override {
+        CSessionSettings& settings = m_terminal.Settings();
+        settings.SetInt(setting::LoginScript, 1);
+        settings.SetString(setting::UserID, "x<ESC>y^M");
+        settings.SetString(setting::Password, "a<<b\\x4\\\x9b\xff");
+        if (!GetParam().script.empty()) {
+            settings.SetString(setting::Script, GetParam().script);
+        }
+        SessionScriptsTest::SetUp();  // starts the login script
+    }
+};
+
+TEST_P(LoginScriptTest, SendsUserIdAndPasswordByteForByte) {
+    Receive("Welcome\r\nlogin: ");
+    ASSERT_TRUE(SentEventually(m_transport, "x<ESC>y^M\r"));
+    Receive("\r\nPassword: ");
+    EXPECT_TRUE(SentEventually(m_transport, "x<ESC>y^M\ra<<b\\x4\\\x9b\xff\r"));
+    EXPECT_TRUE(Messages().empty());
+}
+
+const std::string kEarlierDefault =
+    "term.Wait(\"name:|NAME:|login:|LOGIN:\");\r\nterm.Send(term.UserID+\"<CR>\");\r\n"
+    "term.Wait(\"word:|WORD:\");\r\nterm.Send(term.Password+\"<CR>\");\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LoginScriptTest,
+                         ::testing::Values(LoginCase{"NewSessionDefault", ""},
+                                           LoginCase{"EarlierDefault", kEarlierDefault},
+                                           LoginCase{"EarlierDefaultWithLineFeeds",
+                                                     "term.Wait(\"name:|NAME:|login:|LOGIN:\");\n"
+                                                     "term.Send(term.UserID+\"<CR>\");\n"
+                                                     "term.Wait(\"word:|WORD:\");\n"
+                                                     "term.Send(term.Password+\"<CR>\");\n"}),
+                         [](const ::testing::TestParamInfo<LoginCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // time-outs and scripts that never end on their own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -53,8 +55,8 @@ const ScriptCase kScriptCases[] = {
      "MessageBox(\"pages \" + term.Pages);\n",
      0,
      {"columns 132\n", "user alice\n", "button Go\n", "pages 3\n"}},
-    // Every character sent before the wait reaches it: the reader holds the
-    // echoed text while the script computes and neither drops nor deadlocks.
+    // Every character sent before the wait reaches it: the script keeps the
+    // echoed text while it computes, and nothing is dropped or deadlocks.
     {"NothingSentIsLostBeforeTheWait",
      {"--local"},
      "n = 0;\n"
@@ -134,9 +136,9 @@ const EndlessCase kEndlessCases[] = {
     {"LoopForever", "while (1) { }\n"},
     {"WaitForever", "term.Wait(\"never\");\n"},
     {"SleepLong", "sys.Sleep(100000000);\n"},
-    {"CallbackLoopsOnTheReader",
+    {"CallbackLoopsForever",
      "function f(c) { while (1) { } }\nterm.Send(\"a\");\nterm.Wait(\"zz\", 0, f);\n"},
-    // The host keeps the reader busy while the script computes forever.
+    // Text arrives for the script while it computes forever.
     {"LoopWhileTextIsHeld", "term.Send(\"pending text\");\nwhile (1) { }\n"},
 };
 
@@ -153,17 +155,53 @@ TEST(ZvrunScreen, PrintsTheFinalPage) {
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 24);
 }
 
-// A command that the script runs cannot be stopped cooperatively: zvrun
-// still ends, a few seconds after the time-out.
-TEST(ZvrunEndless, LongCommandDoesNotHoldTheExit) {
+// A command that the script runs ends with the session: zvrun ends within a
+// second of its time-out and leaves nothing of the command behind.
+TEST(ZvrunEndless, TimeOutEndsARunningCommand) {
     CScratch scratch;
-    const RunResult result =
-        scratch.Run({"--local", "--timeout", "1",
-                     scratch.Write("cmd.zvs", "sys.System(\"exec sleep 8 >/dev/null 2>&1\");\n")});
+    const std::string pidFile = scratch.Path() + "/cmd.pid";
+    const RunResult result = scratch.Run(
+        {"--local", "--timeout", "1",
+         scratch.Write("cmd.zvs", "sys.System(\"echo $$ > cmd.pid; exec sleep 8 >/dev/null 2>&1\");\n")});
     EXPECT_EQ(result.status, 3) << result.err;
-    EXPECT_NE(result.err.find("zvrun: the script did not stop in time"), std::string::npos) << result.err;
-    EXPECT_LT(result.elapsed, 8s);
+    EXPECT_NE(result.err.find("zvrun: timed out after 1 seconds"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("did not stop in time"), std::string::npos) << result.err;
+    EXPECT_LT(result.elapsed, 2500ms);  // the second after the time-out, and zvrun's own start
+    EXPECT_TRUE(ProcessEnded(pidFile));
 }
+
+// SIGINT and SIGTERM end the session cleanly, the script's command with it,
+// with the exit status 128 + the signal's number.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+class ZvrunSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(ZvrunSignalTest, EndsTheSessionAndItsCommand) {
+    CScratch scratch;
+    const std::string pidFile = scratch.Path() + "/cmd.pid";
+    const int signal = GetParam().signal;
+    RunExtras extras;
+    extras.guard = 20s;
+    extras.whileRunning = [&](pid_t zvrun) {
+        if (WaitForFile(pidFile)) {
+            ::kill(zvrun, signal);
+        }
+    };
+    const RunResult result = scratch.Run(
+        {"--local", scratch.Write("cmd.zvs", "sys.System(\"echo $$ > cmd.pid; exec sleep 30\");\n")}, extras);
+    EXPECT_EQ(result.status, 128 + signal) << result.err;
+    EXPECT_NE(result.err.find(std::string("zvrun: stopped by ") + GetParam().name), std::string::npos)
+        << result.err;
+    EXPECT_LT(result.elapsed, 10s);
+    EXPECT_TRUE(ProcessEnded(pidFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ZvrunSignalTest,
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // A page arrangement that a script assigns reaches the engine at once.
 TEST(ZvrunScreen, AssignedLinesChangeThePage) {

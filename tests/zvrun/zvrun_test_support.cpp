@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,16 +90,24 @@ std::string CScratch::TemplateFolder() const {
 }
 
 RunResult CScratch::Run(const std::vector<std::string>& arguments, std::chrono::milliseconds guard) const {
+    RunExtras extras;
+    extras.guard = guard;
+    return Run(arguments, extras);
+}
+
+RunResult CScratch::Run(const std::vector<std::string>& arguments, const RunExtras& extras) const {
     std::vector<std::string> argv{ZVRUN_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Execute(std::move(argv), guard);
+    return Execute(std::move(argv), extras);
 }
 
 RunResult CScratch::RunShell(const std::string& command, std::chrono::milliseconds guard) const {
-    return Execute({"/bin/bash", "-c", command}, guard);
+    RunExtras extras;
+    extras.guard = guard;
+    return Execute({"/bin/bash", "-c", command}, extras);
 }
 
-RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::milliseconds guard) const {
+RunResult CScratch::Execute(std::vector<std::string> argv, const RunExtras& extras) const {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -115,6 +124,9 @@ RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::millisec
             environment.push_back(text);
         }
     }
+    if (extras.addressSpace != 0) {
+        environment.push_back("MALLOC_ARENA_MAX=1");
+    }
     std::vector<char*> argPointers = Pointers(argv);
     std::vector<char*> envPointers = Pointers(environment);
     const Clock::time_point start = Clock::now();
@@ -123,7 +135,9 @@ RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::millisec
         ::setpgid(0, 0);  // a group of its own, so that a guard kills every process of the run
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
-        if (::chdir(m_path.c_str()) != 0) {
+        const rlimit space{extras.addressSpace, extras.addressSpace};
+        if (::chdir(m_path.c_str()) != 0 ||
+            (extras.addressSpace != 0 && ::setrlimit(RLIMIT_AS, &space) != 0)) {
             ::_exit(126);
         }
         ::execve(argPointers[0], argPointers.data(), envPointers.data());
@@ -134,7 +148,12 @@ RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::millisec
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
-    const bool finished = pid > 0 && ReadBoth(outPipe[0], errPipe[0], result.out, result.err, start + guard);
+    std::thread alongside;
+    if (pid > 0 && extras.whileRunning) {
+        alongside = std::thread(extras.whileRunning, pid);
+    }
+    const bool finished =
+        pid > 0 && ReadBoth(outPipe[0], errPipe[0], result.out, result.err, start + extras.guard);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     if (pid <= 0) {
@@ -145,6 +164,9 @@ RunResult CScratch::Execute(std::vector<std::string> argv, std::chrono::millisec
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (alongside.joinable()) {
+        alongside.join();
+    }
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     result.status = finished && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     // A sanitizer's report would otherwise pass for an expected status 1.
@@ -170,6 +192,49 @@ int UnusedPort() {
         ::close(fd);
     }
     return port;
+}
+
+bool WaitForFile(const std::string& path, std::chrono::milliseconds guard) {
+    const auto deadline = Clock::now() + guard;
+    std::error_code error;
+    while (!std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+namespace {
+
+bool Ended(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() &&
+           (line[end + 2] == 'Z' || line[end + 2] == 'X');
+}
+
+}  // namespace
+
+bool ProcessEnded(const std::string& pidFile, std::chrono::milliseconds guard) {
+    std::ifstream in(pidFile);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) {
+        return false;
+    }
+    const auto deadline = Clock::now() + guard;
+    while (!Ended(pid)) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 bool EnsureTestUser(const std::string& user, const std::string& password, std::string& why) {

@@ -1,5 +1,7 @@
 #include "tools/zvrun/run_session.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <optional>
 #include <ostream>
@@ -8,7 +10,6 @@
 #include "settings/session_schema.h"
 #include "tools/zvrun/session_setup.h"
 #include "tools/zvrun/zvrun_io.h"
-#include "transport/transport_factory.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ using namespace std::chrono_literals;
 // How often the run looks whether its script has finished.
 constexpr std::chrono::milliseconds kPollStep = 10ms;
 // How long ending the scripts and the connection may take before zvrun gives
-// up waiting (a script may be inside a long sys.System command).
+// up waiting. Waits, sleeps and commands end at once (a command after a short
+// grace); this guards against anything else that does not return.
 constexpr std::chrono::seconds kShutdownLimit = 5s;
 
 // Why the connection failed, naming the host and port when the transport
@@ -40,9 +42,9 @@ CRunSession::CRunSession(const RunOptions& options, std::ostream& errors)
     if (options.timeoutSeconds) {
         m_deadline = Clock::now() + std::chrono::seconds(*options.timeoutSeconds);
     }
-    m_terminal = std::make_unique<CVT420Terminal>(m_platform);
-    m_scripts = std::make_unique<CSessionScripts>(*m_terminal, m_platform);
-    m_terminal->SetScripts(m_scripts.get());
+    m_session = std::make_unique<CSession>(m_platform, &m_dialer);
+    m_session->SetEvents(this);
+    m_stopSignals.Watch([this](int signal) { Interrupt(signal); });
 }
 
 CRunSession::~CRunSession() {
@@ -60,6 +62,24 @@ bool CRunSession::TimedOut() const {
     return Clock::now() >= m_deadline;
 }
 
+void CRunSession::Interrupt(int signal) {
+    std::lock_guard lock(m_mutex);
+    if (m_signal == 0) {
+        m_signal = signal;
+    }
+    m_changed.notify_all();
+}
+
+int CRunSession::Interrupted() {
+    int signal = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        signal = m_signal;
+    }
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+    return Fail(kExitSignalBase + signal, std::string("stopped by ") + name);
+}
+
 int CRunSession::Run(std::ostream& screen) {
     int status = Prepare();
     if (status == kExitNormal) {
@@ -68,14 +88,16 @@ int CRunSession::Run(std::ostream& screen) {
     if (status == kExitNormal) {
         status = RunScript();
     }
+    // The screen as the script left it, before the connection ends (ending it
+    // may take time, or fail to end in time).
+    if (m_options.screen) {
+        status = PrintScreen(screen, status);
+    }
     if (!Shutdown()) {
         Fail(status, "the script did not stop in time");
         screen.flush();
         // A script thread still runs a command of its own: leave without it.
         std::_Exit(status);
-    }
-    if (m_options.screen && m_terminal) {
-        status = PrintScreen(screen, status);
     }
     return status;
 }
@@ -84,7 +106,7 @@ int CRunSession::Run(std::ostream& screen) {
 // when nothing failed before.
 int CRunSession::PrintScreen(std::ostream& screen, int status) {
     errno = 0;
-    screen << CurrentPageText(*m_terminal) << std::flush;
+    screen << CurrentPageText(m_session->Terminal()) << std::flush;
     if (screen) {
         return status;
     }
@@ -101,8 +123,8 @@ int CRunSession::Prepare() {
         return Fail(kExitUsage, "cannot read script file " + m_options.scriptFile + ": " + error);
     }
     m_scriptText = std::move(*text);
-    CSessionSettings& settings = m_terminal->Settings();
-    if (!LoadSessionSource(m_options, settings, m_terminal->Keys(), error)) {
+    CSessionSettings& settings = m_session->Settings();
+    if (!LoadSessionSource(m_options, settings, m_session->Keys(), error)) {
         return Fail(kExitUsage, error);
     }
     for (const auto& [key, value] : m_options.settings) {
@@ -111,50 +133,57 @@ int CRunSession::Prepare() {
         }
     }
     const int hostType = settings.GetInt(setting::HostType);
-    m_transport = CreateTransportForHostType(hostType, m_platform, &m_dialer);
-    if (!m_transport) {
+    if (!m_session->CreateTransport()) {
         return Fail(kExitNoConnection, "no transport for connection type " + std::to_string(hostType));
     }
-    m_link = std::make_unique<CEngineLink>(*m_terminal, *m_transport);
-    m_link->SetTitle(m_options.source == SessionSource::SessionFile ? m_options.sessionFile
-                                                                    : settings.GetString(setting::HostName));
-    m_transport->SetViews(this);
-    m_scripts->SetTransport(m_link.get());
-    m_terminal->Prepare();  // starts the login script when the session has one
+    m_session->SetTitle(m_options.source == SessionSource::SessionFile
+                            ? m_options.sessionFile
+                            : settings.GetString(setting::HostName));
+    m_session->Prepare();  // starts the login script when the session has one
     return kExitNormal;
 }
 
 // Starts the connection with the screen held, so that nothing is displayed
 // before the user's script exists to see it.
 int CRunSession::Connect() {
-    m_transport->SetHold(true);
-    if (!m_transport->Start()) {
+    m_session->Transport()->SetHold(true);
+    if (!m_session->Start()) {
         return Fail(kExitNoConnection, "could not start the connection");
     }
-    if (!WaitFor([this] { return m_connected || m_closed; }, std::chrono::milliseconds::max())) {
-        return Fail(kExitTimeout, "timed out while connecting");
+    switch (WaitFor([this] { return m_connected || m_closed; }, std::chrono::milliseconds::max())) {
+        case WaitEnd::Interrupted:
+            return Interrupted();
+        case WaitEnd::TimedOut:
+            return Fail(kExitTimeout, "timed out while connecting");
+        case WaitEnd::Ready:
+            break;
     }
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
-        return Fail(kExitNoConnection, ConnectFailureText(m_transport->LastConnectAttempt()));
+        return Fail(kExitNoConnection, ConnectFailureText(m_session->Transport()->LastConnectAttempt()));
     }
     return kExitNormal;
 }
 
 int CRunSession::RunScript() {
     // Run from the text read before, under the file's name, as the user's script.
-    m_script = m_scripts->StartLoaded(m_options.scriptFile, std::move(m_scriptText), false);
-    m_transport->SetHold(false);
+    m_script = m_session->Scripts().StartLoaded(m_options.scriptFile, std::move(m_scriptText), false);
+    m_session->Transport()->SetHold(false);
     if (!m_script) {
         return Fail(kExitUsage, "the script could not be started");
     }
-    const bool autoClose = m_terminal->Settings().GetInt(setting::AutoClose) != 0;
+    const bool autoClose = m_session->Settings().GetInt(setting::AutoClose) != 0;
     const auto ended = [&] {
         return m_script->GetState() == CScript::State::Finished || (autoClose && m_closed);
     };
-    if (!WaitFor(ended, kPollStep)) {
-        return Fail(kExitTimeout,
-                    "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
+    switch (WaitFor(ended, kPollStep)) {
+        case WaitEnd::Interrupted:
+            return Interrupted();
+        case WaitEnd::TimedOut:
+            return Fail(kExitTimeout,
+                        "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
+        case WaitEnd::Ready:
+            break;
     }
     if (m_script->GetState() == CScript::State::Finished) {
         return m_script->Failed() ? kExitScriptError : kExitNormal;
@@ -163,11 +192,14 @@ int CRunSession::RunScript() {
 }
 
 template <typename Ready>
-bool CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
+CRunSession::WaitEnd CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
     std::unique_lock lock(m_mutex);
     while (!ready()) {
+        if (m_signal != 0) {
+            return WaitEnd::Interrupted;
+        }
         if (TimedOut()) {
-            return false;
+            return WaitEnd::TimedOut;
         }
         const bool polling = step != std::chrono::milliseconds::max();
         if (!polling && m_deadline == Clock::time_point::max()) {
@@ -178,29 +210,17 @@ bool CRunSession::WaitFor(Ready ready, std::chrono::milliseconds step) {
             m_changed.wait_for(lock, step);
         }
     }
-    return true;
+    return WaitEnd::Ready;
 }
 
 bool CRunSession::Shutdown() {
-    if (!m_terminal) {
-        return true;
-    }
     // Kept in a member: the future of std::async waits for its task when it
     // is destroyed, which would defeat the time limit.
-    m_stopping = std::async(std::launch::async, [this] {
-        m_scripts->StopAll();
-        if (m_transport) {
-            m_transport->Disconnect();
-        }
-    });
+    m_stopping = std::async(std::launch::async, [this] { m_session->Shutdown(); });
     if (m_stopping.wait_for(kShutdownLimit) != std::future_status::ready) {
         return false;
     }
     m_script.reset();
-    m_scripts->SetTransport(nullptr);
-    m_transport.reset();  // before the link, which its reader used
-    m_link.reset();
-    m_terminal->SetScripts(nullptr);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// One headless session run by zvrun: the engine, the session's scripts and
-// its transport, connected as in the terminal program, through the headless
-// platform. Runs one user-started script to its end or until the time-out.
+// One headless session run by zvrun: the session core that the terminal
+// program's windows also use, through the headless platform. Runs one user-started script to its end, until
+// the time-out or until SIGINT or SIGTERM arrives; either way the session then ends its scripts, the commands
+// they run and its connection.
 #pragma once
 
 #include <chrono>
@@ -12,15 +13,17 @@
 #include <string>
 
 #include "platform/headless_platform.h"
-#include "script/session_scripts.h"
-#include "terminal/vt420_terminal.h"
+#include "session/session.h"
 #include "tools/zvrun/run_options.h"
-#include "transport/engine_link.h"
+#include "tools/zvrun/stop_signals.h"
 #include "transport/tapi_dialer.h"
-#include "transport/transport.h"
 
-class CRunSession final : private ITransportViews {
+class CRunSession final : private ISessionEvents {
 public:
+    // The exit status after a stop signal: 128 + the signal's number (130 for
+    // SIGINT, 143 for SIGTERM), as shells report a command ended by it.
+    static constexpr int kExitSignalBase = 128;
+
     // Messages (message boxes and zvrun's own errors) go to `errors`.
     CRunSession(const RunOptions& options, std::ostream& errors);
     ~CRunSession() override;
@@ -33,20 +36,25 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class WaitEnd { Ready, TimedOut, Interrupted };
 
     int Prepare();
     int Connect();
     int RunScript();
     // Ends the scripts and the connection; false when that did not finish in time.
     bool Shutdown();
-    // Waits until `ready` holds or the deadline passes; false on the deadline.
+    // Waits until `ready` holds, the deadline passes or a stop signal arrives.
     template <typename Ready>
-    bool WaitFor(Ready ready, std::chrono::milliseconds step);
+    WaitEnd WaitFor(Ready ready, std::chrono::milliseconds step);
     int PrintScreen(std::ostream& screen, int status);
     int Fail(int status, const std::string& text);
     bool TimedOut() const;
+    // A stop signal arrived (watcher thread).
+    void Interrupt(int signal);
+    // The exit status after a stop signal, with its message.
+    int Interrupted();
 
-    // ITransportViews (reader thread).
+    // ISessionEvents (reader thread).
     void ConnectionStateChanged(TransportState state) override;
     void ConnectionClosed() override;
 
@@ -57,16 +65,17 @@ private:
     std::condition_variable m_changed;
     bool m_connected = false;
     bool m_closed = false;
+    int m_signal = 0;  // the first stop signal, 0 while none arrived
 
     CHeadlessPlatform m_platform;
     // The modem dialer that modem sessions dial through; declared before the
-    // transport so that it outlives it.
+    // session so that it outlives the session's transport.
     CTapiDialer m_dialer{m_platform};
-    std::unique_ptr<CVT420Terminal> m_terminal;
-    std::unique_ptr<CSessionScripts> m_scripts;
-    std::unique_ptr<CEngineLink> m_link;
-    std::unique_ptr<CTransport> m_transport;
+    std::unique_ptr<CSession> m_session;
     std::string m_scriptText;  // read once by Prepare
     std::shared_ptr<CScript> m_script;
     std::future<void> m_stopping;
+    // Last: its watcher calls Interrupt, so it goes first. It is constructed
+    // before any thread of the session starts.
+    CStopSignals m_stopSignals;
 };

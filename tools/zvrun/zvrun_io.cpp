@@ -6,25 +6,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/unique_fd.h"
+
 namespace {
-
-// Closes the descriptor it was given, once.
-class CInputFd {
-public:
-    explicit CInputFd(int fd) : m_fd(fd) {}
-    ~CInputFd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    CInputFd(const CInputFd&) = delete;
-    CInputFd& operator=(const CInputFd&) = delete;
-
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 std::string ErrnoText() {
     return std::generic_category().message(errno);
@@ -33,7 +17,7 @@ std::string ErrnoText() {
 }  // namespace
 
 std::optional<std::string> ReadInputOnce(const std::string& path, size_t limit, std::string& reason) {
-    const CInputFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const CUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) {
         reason = ErrnoText();
         return std::nullopt;
