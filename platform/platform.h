@@ -59,6 +59,22 @@ struct ModemEntry {
     std::string init;
 };
 
+// Marks the calling thread as a transport's reader thread while the object
+// lives (the reader creates one at the top of its thread function). A platform
+// that shows windows asks IsReaderThread() so that it never makes the reader
+// wait for the window thread. Scopes nest; each restores what it found.
+class CReaderThreadScope {
+public:
+    CReaderThreadScope();
+    ~CReaderThreadScope();
+    CReaderThreadScope(const CReaderThreadScope&) = delete;
+    CReaderThreadScope& operator=(const CReaderThreadScope&) = delete;
+
+private:
+    bool previous_;
+};
+bool IsReaderThread();
+
 class IPlatform {
 public:
     virtual ~IPlatform() = default;

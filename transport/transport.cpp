@@ -141,6 +141,7 @@ bool CTransport::ConnectionLost() {
 }
 
 void CTransport::ReaderMain() {
+    const CReaderThreadScope readerThread;
     Initialize();
     const bool opened = Open();
     if (opened && ChangeState(TransportState::Connecting, TransportState::Connected)) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/common/transport_test_support.h"
@@ -166,3 +167,15 @@ TEST(TransportFactory, CreatesByChoiceAndHostType) {
 }
 
 }  // namespace
+
+// The engine runs on a thread marked as a reader, so that a windowed platform
+// never makes it wait; the thread that sends is not marked.
+TEST_F(LocalTransportTest, ReceivesOnAThreadMarkedAsReader) {
+    std::atomic<int> marked{-1};
+    session_.sink.onReceive = [&] { marked = IsReaderThread() ? 1 : 0; };
+    StartSession(0);
+    EXPECT_TRUE(session_.Send("x"));
+    ASSERT_TRUE(session_.sink.WaitForSize(1));
+    EXPECT_EQ(marked.load(), 1);
+    EXPECT_FALSE(IsReaderThread());
+}
