@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/qt_platform.h"
+#include "resources/resources.h"
 #include "shell/command_router.h"
 #include "shell/main_frame.h"
+#include "shell/new_connection_dialog.h"
 #include "shell/terminal_app.h"
 #include "transport/tapi_dialer.h"
 
@@ -40,12 +42,13 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication application(argc, argv);
+    InitZorvaneResources();
     QApplication::setApplicationName(CTerminalApp::kAppTitle);
     QApplication::setOrganizationName("Trevalon");
 
     CQtPlatform platform;
     CTapiDialer dialer(platform);
-    CTerminalApp app(platform, &dialer);
+    CTerminalApp app(platform, &dialer, CTerminalApp::StandardDialogs(RunNewConnectionDialog));
     if (!app.InitInstance(arguments)) {
         return 1;
     }

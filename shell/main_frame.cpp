@@ -210,6 +210,7 @@ void CMainFrame::UpdateButtonCaptions(const CSessionSettings& settings, int page
 
 void CMainFrame::AddSessionWindow(CChildFrame* frame) {
     mdi_->addSubWindow(frame);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
     frame->show();
     mdi_->setActiveSubWindow(frame);
     OnSubWindowActivated();
@@ -468,8 +469,16 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
 }
 
 void CMainFrame::UpdateTitle() {
-    CVT420Doc* doc = ActiveDocument();
-    setWindowTitle(doc ? doc->Title() + " - Zorvane" : QString(kTitle));
+    // A maximized session window adds " - [its title]" to the frame's title
+    // itself, so the frame then names only the program.
+    QString title = kTitle;
+    if (CChildFrame* frame = ActiveChild()) {
+        title = frame->isMaximized() ? QString("Zorvane") : frame->Document().Title() + " - Zorvane";
+    }
+    if (title != titleBase_) {
+        titleBase_ = title;
+        setWindowTitle(title);
+    }
 }
 
 void CMainFrame::UpdatePanes() {

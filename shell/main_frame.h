@@ -110,6 +110,7 @@ private:
     QTimer* idleTimer_ = nullptr;
     ICommandTarget* appTarget_ = nullptr;
     CRecentFileList* recentFiles_ = nullptr;
+    QString titleBase_;  // the title last set, before a maximized window's addition
     bool sessionMenus_ = false;
     bool menusBuilt_ = false;
 };

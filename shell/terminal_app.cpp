@@ -18,9 +18,6 @@
 #include "shell/main_frame.h"
 #include "shell/menu_table.h"
 
-// The New Connection dialog (shell/new_connection_dialog.h).
-int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent);
-
 namespace {
 
 constexpr const char* kSessionFilter = "ZVQ Files (*.zvq);;All Files (*)";
@@ -45,9 +42,9 @@ bool IsRecentFileCommand(int id) {
 
 }  // namespace
 
-CTerminalApp::Dialogs CTerminalApp::StandardDialogs() {
+CTerminalApp::Dialogs CTerminalApp::StandardDialogs(NewConnectionDialog newConnection) {
     return Dialogs{
-        RunNewConnectionDialog,
+        std::move(newConnection),
         AskOpenFile,
         AskSaveFile,
         [](QWidget* parent) { CAboutDialog(parent).exec(); },
@@ -145,6 +142,7 @@ CVT420Doc* CTerminalApp::AdoptDocument(std::unique_ptr<CVT420Doc> owned) {
     CVT420Doc* doc = owned.get();
     documents_.push_back(std::move(owned));
     doc->Session().Scripts().SetMenuBar(MenuBarWithSession());
+    doc->SetWindowStateHook([this](CSessionSettings& settings) { mainFrame_->StoreLayout(settings); });
     connect(doc, &CVT420Doc::closeRequested, this, [this, doc] { CloseWindowsOf(doc); });
     connect(doc, &CVT420Doc::connectionClosed, this, [this, doc] {
         if (doc->Settings().GetInt(setting::AutoClose) != 0) {

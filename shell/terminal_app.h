@@ -39,9 +39,12 @@ public:
         std::function<QString(QWidget*, const QString& suggested)> saveFile;
         std::function<void(QWidget*)> about;
     };
-    static Dialogs StandardDialogs();
+    using NewConnectionDialog = std::function<int(CSessionSettings&, IPlatform&, QWidget*)>;
+    // The standard file dialogs and About box, with the program's New
+    // Connection dialog.
+    static Dialogs StandardDialogs(NewConnectionDialog newConnection);
 
-    CTerminalApp(IPlatform& platform, CTapiDialer* dialer, Dialogs dialogs = StandardDialogs());
+    CTerminalApp(IPlatform& platform, CTapiDialer* dialer, Dialogs dialogs);
     ~CTerminalApp() override;
 
     // Creates the main window, opens what the command line names and shows

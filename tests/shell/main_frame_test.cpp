@@ -143,6 +143,9 @@ void MainFrameTest::menuBarsSwitchWithSessionWindows() {
     QVERIFY(doc != nullptr);
     ShowMenus(bar);
     QCOMPARE(MenuTree(bar), kMenusWithSession);
+    QCOMPARE(Frame()->windowTitle(), "Zorvane - [" + doc->Title() + "]");
+    Frame()->ActiveChild()->showNormal();
+    Frame()->RefreshState();
     QCOMPARE(Frame()->windowTitle(), doc->Title() + " - Zorvane");
 
     fixture_->platform.messageBoxAnswer = IDYES;
