@@ -428,6 +428,22 @@ void CMainFrame::UpdateMenuBar() {
     if (menusBuilt_ && withSession == sessionMenus_) {
         return;
     }
+    if (menusBuilt_ && !rebuildPending_) {
+        // A menu command may be what closed the last window: the menus are
+        // replaced once that menu has finished, never under it.
+        rebuildPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rebuildPending_ = false;
+                UpdateMenuBar();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (rebuildPending_) {
+        return;
+    }
     menusBuilt_ = true;
     sessionMenus_ = withSession;
     router_->FillMenuBar(menuBar(), withSession ? MenuBarWithSession() : MenuBarWithoutSession());

@@ -113,4 +113,5 @@ private:
     QString titleBase_;  // the title last set, before a maximized window's addition
     bool sessionMenus_ = false;
     bool menusBuilt_ = false;
+    bool rebuildPending_ = false;
 };
