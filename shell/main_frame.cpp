@@ -425,25 +425,19 @@ void CMainFrame::OnSubWindowActivated() {
 
 void CMainFrame::UpdateMenuBar() {
     const bool withSession = !SessionWindows().isEmpty();
-    if (menusBuilt_ && withSession == sessionMenus_) {
-        return;
-    }
-    if (menusBuilt_ && !rebuildPending_) {
+    if (!menusBuilt_) {
+        RebuildMenuBar();
+    } else if (withSession != sessionMenus_ && !rebuildPending_) {
         // A menu command may be what closed the last window: the menus are
         // replaced once that menu has finished, never under it.
         rebuildPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                rebuildPending_ = false;
-                UpdateMenuBar();
-            },
-            Qt::QueuedConnection);
-        return;
+        QMetaObject::invokeMethod(this, &CMainFrame::RebuildMenuBar, Qt::QueuedConnection);
     }
-    if (rebuildPending_) {
-        return;
-    }
+}
+
+void CMainFrame::RebuildMenuBar() {
+    rebuildPending_ = false;
+    const bool withSession = !SessionWindows().isEmpty();
     menusBuilt_ = true;
     sessionMenus_ = withSession;
     router_->FillMenuBar(menuBar(), withSession ? MenuBarWithSession() : MenuBarWithoutSession());

@@ -89,6 +89,7 @@ private:
     void ResizeClient(int width, int height);
     void OnSubWindowActivated();
     void UpdateMenuBar();
+    void RebuildMenuBar();
     void UpdateTitle();
     void UpdatePanes();
     void UpdateControlBars();

@@ -141,6 +141,7 @@ void MainFrameTest::menuBarsSwitchWithSessionWindows() {
 
     CVT420Doc* doc = fixture_->NewLocalSession();
     QVERIFY(doc != nullptr);
+    QVERIFY(QTest::qWaitFor([bar] { return bar->actions().size() == 6; }));
     ShowMenus(bar);
     QCOMPARE(MenuTree(bar), kMenusWithSession);
     QCOMPARE(Frame()->windowTitle(), "Zorvane - [" + doc->Title() + "]");
@@ -151,6 +152,7 @@ void MainFrameTest::menuBarsSwitchWithSessionWindows() {
     fixture_->platform.messageBoxAnswer = IDYES;
     Frame()->ActiveChild()->close();
     QVERIFY(QTest::qWaitFor([this] { return fixture_->app->Documents().empty(); }));
+    QVERIFY(QTest::qWaitFor([bar] { return bar->actions().size() == 3; }));
     ShowMenus(bar);
     QCOMPARE(MenuTree(bar), kMenusWithoutSession);
     QCOMPARE(Frame()->windowTitle(), QString("Zorvane Version 3.0"));
