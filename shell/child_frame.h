@@ -1,0 +1,43 @@
+// The frame of one session window inside the main window: it holds one view
+// of a session, asks before the session's last window closes a live
+// connection, and lets every key press reach the view instead of menu
+// shortcuts.
+#pragma once
+
+#include <QMdiSubWindow>
+
+class CVT420Doc;
+class CVT420View;
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // Takes `view` as the frame's widget.
+    explicit CChildFrame(CVT420View* view, QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    CVT420View* View() const { return view_; }
+    CVT420Doc& Document() const;
+
+    // The page (0 to 3) of the button palette this window shows.
+    int ButtonPage() const { return buttonPage_; }
+    void SetButtonPage(int page) { buttonPage_ = page; }
+
+    // The other session windows on the same document.
+    int SiblingCount() const;
+
+signals:
+    // The window closed; `autoExit` is the session's AutoExit setting read
+    // before it closed.
+    void sessionWindowClosed(CVT420Doc* doc, bool autoExit);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateTitle();
+
+    CVT420View* view_;
+    int buttonPage_ = 0;
+};
