@@ -15,6 +15,18 @@
 
 namespace {
 
+// Counts a member of the document that may run a nested event loop.
+class BusyScope {
+public:
+    explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
+    ~BusyScope() { --busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int& busy_;
+};
+
 constexpr char kAbortConnecting[] =
     "This session is trying to connect to remote host,\nAre you sure to abort it?";
 constexpr char kDisconnectConnected[] =
@@ -176,6 +188,7 @@ CTransport::DispatchWait CVT420Doc::DispatchWhileWaiting() {
 }
 
 bool CVT420Doc::ConfirmDisconnect() {
+    const BusyScope busy(busy_);
     const TransportState state = session_->State();
     const char* question = state == TransportState::Connecting  ? kAbortConnecting
                            : state == TransportState::Connected ? kDisconnectConnected
@@ -258,6 +271,8 @@ bool CVT420Doc::SaveTemplate(const std::string& name) {
 }
 
 bool CVT420Doc::OnCommand(int id) {
+    // Commands ask questions and show dialogs, in nested event loops.
+    const BusyScope busy(busy_);
     switch (id) {
         case cmd::kClose:
             if (ConfirmDisconnect()) {

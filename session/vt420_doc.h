@@ -73,6 +73,10 @@ public:
     // Asks before ending a live connection and then disconnects; false when
     // the user said No.
     bool ConfirmDisconnect();
+    // True while a member of the document waits in a nested event loop (a
+    // question, or the end of the connection): the windows may close
+    // meanwhile, but the document must not be destroyed until it returns.
+    bool IsBusy() const { return busy_ > 0; }
 
     void AddView(CVT420View* view);
     void RemoveView(CVT420View* view);
@@ -135,4 +139,5 @@ private:
     CDocPrompts prompts_;
     QString pathName_;
     QString title_;
+    int busy_ = 0;
 };

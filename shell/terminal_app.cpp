@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* kSessionFilter = "ZVQ Files (*.zvq);;All Files (*)";
+// How soon a document whose windows have gone is looked at again while it is busy.
+constexpr int kBusyRetryMilliseconds = 20;
 
 QString AskOpenFile(QWidget* parent) {
     QFileDialog dialog(parent, "Open", QString(), kSessionFilter);
@@ -179,6 +181,14 @@ void CTerminalApp::OnSessionWindowGone(CVT420Doc* doc, bool autoExit) {
     bool shown = false;
     for (CChildFrame* frame : mainFrame_->SessionWindows()) {
         shown = shown || &frame->Document() == doc;
+    }
+    if (!shown && doc->IsBusy()) {
+        // Its last window closed while the document waits in a nested event
+        // loop (the Close question, or the end of the connection): it goes
+        // once it has returned.
+        QTimer::singleShot(kBusyRetryMilliseconds, this,
+                           [this, doc, autoExit] { OnSessionWindowGone(doc, autoExit); });
+        return;
     }
     if (!shown) {
         std::erase_if(documents_,

@@ -38,8 +38,14 @@ bool CMemoryProfile::Has(const std::string& section, const std::string& key) con
 }
 
 int CTestPlatform::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    {
+        std::lock_guard guard(lock);
+        messages.push_back({text, caption, style});
+    }
+    if (whileAsking) {
+        whileAsking();
+    }
     std::lock_guard guard(lock);
-    messages.push_back({text, caption, style});
     return messageBoxAnswer;
 }
 

@@ -2,6 +2,7 @@
 // test sets beforehand.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +56,9 @@ public:
 
     // Answers.
     int messageBoxAnswer = IDOK;
+    // Runs while a message box is "open", before it answers (a real box runs
+    // the event loop meanwhile); called without the lock.
+    std::function<void()> whileAsking;
     bool numLock = false;
     std::string defaultPrinterEntry;
     bool printSetupAccepts = false;

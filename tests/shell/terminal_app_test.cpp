@@ -58,6 +58,13 @@ public:
         close(fd_);
     }
     int Port() const { return port_; }
+    // The host hangs up.
+    void DropClient() {
+        if (client_ >= 0) {
+            close(client_);
+            client_ = -1;
+        }
+    }
     bool WaitForClient() {
         return QTest::qWaitFor(
             [this] {
@@ -88,6 +95,7 @@ private slots:
     void nameOpensSessionFileWithItsLayout();
     void maximizedSessionStartsMaximized();
     void hostOpensTelnetSession();
+    void hostHangingUpDuringTheCloseQuestion();
     void saveAsStampsTheWindowLayout();
     void openCommandAndRecentFiles();
     void aboutAndExit();
@@ -156,6 +164,26 @@ void TerminalAppTest::hostOpensTelnetSession() {
     QVERIFY(doc.Title().startsWith("New Connection to "));
     QVERIFY(server.WaitForClient());
     fixture_->platform.messageBoxAnswer = IDYES;
+}
+
+// The host hangs up while the "still connected" question is open: the window
+// closes by itself (AutoClose), and the document outlives the question it is
+// still asking.
+void TerminalAppTest::hostHangingUpDuringTheCloseQuestion() {
+    CLoopbackListener server;
+    QVERIFY(App().InitInstance({"-H127.0.0.1", std::to_string(server.Port())}));
+    CVT420Doc& doc = *App().Documents().front();
+    QVERIFY(server.WaitForClient());
+    QVERIFY(QTest::qWaitFor([&doc] { return doc.Session().State() == TransportState::Connected; }));
+    fixture_->platform.messageBoxAnswer = IDYES;
+    fixture_->platform.whileAsking = [&server] {
+        server.DropClient();
+        QTest::qWait(300);
+    };
+    App().MainFrame()->Router().Execute(cmd::kClose);
+    fixture_->platform.whileAsking = nullptr;
+    QTRY_VERIFY(App().Documents().empty());
+    QVERIFY(App().MainFrame()->SessionWindows().isEmpty());
 }
 
 void TerminalAppTest::saveAsStampsTheWindowLayout() {
