@@ -67,8 +67,8 @@ TEST(ZvrunHostileHost, FloodOfHostScriptsLeavesTheUsersWaitWorking) {
 // With too little room for a thousand threads, a thousand host scripts do not
 // take zvrun down: the session runs a few of them and ignores the others.
 TEST(ZvrunHostileHost, HostScriptsWithinALimitOfThreadsDoNotAbort) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit allows";
 #endif
     CScratch scratch;
     CScriptedHost host(
