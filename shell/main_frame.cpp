@@ -1,4 +1,5 @@
 #include "shell/main_frame.h"
+#include "resources/resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -270,15 +271,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 QString CMainFrame::HelpFilePath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString candidates[] = {programDir + "/../share/zorvane/index.htm", programDir + "/index.htm",
-                                  programDir + "/../../docs/index.htm"};
-    for (const QString& path : candidates) {
-        if (QFileInfo(path).isFile()) {
-            return QDir::cleanPath(path);
-        }
-    }
-    return QDir::cleanPath(candidates[0]);
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+    return QString::fromStdString(UserManualFile(programFolder));
 }
 
 bool CMainFrame::OnCommand(int id) {
