@@ -72,7 +72,7 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/d
 pids+=($!)
 display=
 for _ in $(seq 200); do
-    display=$(cat "$work/display")
+    display=$(cat "$work/display" 2>/dev/null)
     [ -n "$display" ] && break
     sleep 0.05
 done
