@@ -89,6 +89,7 @@ chmod +x "$work/host.sh"
 
 # The text area of all three programs (each at the screen's top left, 80 x 24)
 # holds this rectangle.
+# shellcheck disable=SC2054  # the commas belong to the option values
 probe=("$bin/display_probe" --rect 100,100,300,180 --min 100,0,100 --max 255,60,255 --interval 5 --timeout 300 --)
 
 free_port() {
@@ -98,7 +99,7 @@ free_port() {
 run_zorvterm() {
     local port home
     port=$(free_port)
-    socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr EXEC:"$work/host.sh $stream" >/dev/null 2>&1 &
+    socat TCP-LISTEN:"$port",bind=127.0.0.1,reuseaddr EXEC:"$work/host.sh $stream" >/dev/null 2>&1 &
     local peer=$!
     for _ in $(seq 200); do
         [ -n "$(ss -ltnH "sport = :$port")" ] && break
@@ -113,10 +114,13 @@ run_zorvterm() {
     return $status
 }
 
+# The command lines are for the inner shell, hence the single quotes.
+# shellcheck disable=SC2016
 run_xterm() {
     "${probe[@]}" xterm -e sh -c 'cat "$1"; exec sleep 600' sh "$stream"
 }
 
+# shellcheck disable=SC2016
 run_st() {
     "${probe[@]}" "$st" -e sh -c 'cat "$1"; exec sleep 600' sh "$stream"
 }
