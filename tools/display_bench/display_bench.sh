@@ -67,9 +67,18 @@ for row in $(seq 24); do printf '\033[%d;1H\033[0;45m%s' "$row" "$blanks"; done 
 printf '\033[0m' >>"$stream"
 
 # A private X server; it picks a free display number itself and reports it,
-# so no other server that starts meanwhile can be taken for ours.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
-pids+=($!)
+# so no other server that starts meanwhile can be taken for ours, and it
+# admits only clients with its cookie, so no program started elsewhere for
+# another display can draw on it. (The server takes every cookie in its file
+# whatever display the entry names; the clients' entry names the real one.)
+for tool in xauth mcookie; do
+    command -v $tool >/dev/null || { echo "missing $tool" >&2; exit 2; }
+done
+cookie=$(mcookie)
+xauth -q -f "$work/server.auth" add :0 . "$cookie" || exit 1
+Xvfb -displayfd 3 -auth "$work/server.auth" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
+xvfb=$!
+pids+=("$xvfb")
 display=
 for _ in $(seq 200); do
     display=$(cat "$work/display" 2>/dev/null)
@@ -78,6 +87,8 @@ for _ in $(seq 200); do
 done
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
+export XAUTHORITY=$work/client.auth
+xauth -q -f "$XAUTHORITY" add ":$display" . "$cookie" || exit 1
 
 # The host side of the Telnet session: the stream, then an open connection.
 cat >"$work/host.sh" <<'HOST'
@@ -152,6 +163,7 @@ for round in $(seq "$rounds"); do
     order=("${order[@]:1}" "${order[0]}")
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+kill -0 $xvfb 2>/dev/null || { echo "the X server ended during the run" >&2; exit 1; }
 
 printf '%-10s %8s %8s\n' program "min s" "median s"
 for program in $programs; do

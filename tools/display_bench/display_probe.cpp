@@ -4,7 +4,10 @@
 //   display_probe [--rect X,Y,W,H] [--min R,G,B] [--max R,G,B]
 //                 [--interval MS] [--timeout S] -- COMMAND [ARG]...
 //
-// The clock starts just before COMMAND is started. Every interval the probe
+// Before the command starts, the probe waits until the rectangle does not show
+// the colour (the window of a program measured just before may take a moment
+// to go once its process has ended); if it still does after 5 s the probe exits
+// 1. The clock starts just before COMMAND is started. Every interval the probe
 // reads the rectangle of the root window (one XGetImage) and stops when every
 // pixel lies in the colour range, each channel between its minimum and
 // maximum (a range, because programs draw the same named colour, say magenta,
@@ -164,6 +167,30 @@ bool RectHasColour(Display* display, const Options& options) {
     return true;
 }
 
+// Waits until the rectangle no longer shows the colour; false after `seconds`.
+bool WaitForCleanRect(Display* display, const Options& options, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (RectHasColour(display, options)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.intervalMs));
+    }
+    return true;
+}
+
+// The server may refuse a connection for a moment while it closes those of
+// a program just ended; a few tries within a second.
+Display* OpenDisplay() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            return display;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
 pid_t StartCommand(const Options& options) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -197,10 +224,14 @@ void StopCommand(pid_t pid) {
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
-    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+    std::unique_ptr<Display, int (*)(Display*)> display(OpenDisplay(), &XCloseDisplay);
     if (!display) {
         std::fprintf(stderr, "display_probe: cannot open the display\n");
         return 2;
+    }
+    if (!WaitForCleanRect(display.get(), options, 5)) {
+        std::fprintf(stderr, "display_probe: the rectangle shows the colour before the start\n");
+        return 1;
     }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
