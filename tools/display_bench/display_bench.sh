@@ -75,6 +75,7 @@ for tool in xauth mcookie; do
     command -v $tool >/dev/null || { echo "missing $tool" >&2; exit 2; }
 done
 cookie=$(mcookie)
+touch "$work/server.auth" "$work/client.auth"
 xauth -q -f "$work/server.auth" add :0 . "$cookie" || exit 1
 Xvfb -displayfd 3 -auth "$work/server.auth" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
 xvfb=$!
