@@ -1,0 +1,62 @@
+# Set-up shared by the end-to-end scripts, sourced with the zorvterm program
+# as $1: a private X server, a loopback Telnet host running a given shell
+# script, and zorvterm connected to it. Everything started is stopped and the
+# work folder removed when the script exits.
+# Exits 77 where Xvfb is not installed.
+set -u
+zorvterm=$1
+command -v Xvfb >/dev/null || exit 77
+for tool in xdotool import socat; do command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }; done
+
+work=$(mktemp -d)
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Milliseconds since the epoch, for latencies.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Starts Xvfb on the first free display and exports DISPLAY.
+start_x() {
+    local display= n
+    for n in $(seq 60 99); do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+    done
+    [ -n "$display" ] || { echo "no free display"; exit 1; }
+    Xvfb :$display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+    export DISPLAY=:$display
+}
+
+# Serves Telnet on a free loopback port, running the script read from stdin
+# as each login's shell; sets $port.
+start_host() {
+    cat > "$work/host.sh"
+    chmod +x "$work/host.sh"
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork EXEC:"/usr/sbin/telnetd -h -E $work/host.sh",nofork >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
+}
+
+# Starts zorvterm on the host with a private profile; sets $zpid and $window
+# (its frame window).
+start_zorvterm() {
+    mkdir -p "$work/run" "$work/config" && chmod 700 "$work/run"
+    XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" -H 127.0.0.1 $port >"$work/log" 2>&1 &
+    zpid=$!
+    pids+=($zpid)
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --name 'Zorvane' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
+}
+
+# The "still connected" question box, once shown (empty otherwise).
+question_box() {
+    xdotool search --name '^New Connection to' 2>/dev/null | grep -v "^$window$" | head -1
+}

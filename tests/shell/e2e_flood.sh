@@ -1,0 +1,76 @@
+#!/bin/bash
+# End to end under a real X server: while the Telnet host floods the session
+# window with coloured, numbered lines, the Connection menu opens, Close asks
+# the "still connected" question and Yes closes the session window, each
+# within a second of the X event that asked for it; zorvterm runs on after.
+# Prints each step's latency in milliseconds.
+# Usage: e2e_flood.sh ZORVTERM   (exit 77: Xvfb is not installed)
+. "$(dirname "$0")/e2e_common.sh"
+command -v xprop >/dev/null || { echo "missing xprop"; exit 1; }
+
+# What each step may take, and how long to keep looking before giving up.
+limit_ms=1000
+give_up_ms=15000
+
+popup_menu_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname zorvterm 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+    done
+    return 1
+}
+question_shown() { box=$(question_box); [ -n "$box" ]; }
+frame_idle() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "Zorvane Version 3.0" ]; }
+frame_digest() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
+
+# Waits until the command after STEP and START (from now_ms) succeeds; prints
+# the latency and marks the run failed past the limit.
+failed=0
+measure() {
+    local step=$1 start=$2
+    shift 2
+    until "$@"; do
+        [ $(($(now_ms) - start)) -le $give_up_ms ] || { echo "$step: not seen in $give_up_ms ms"; exit 1; }
+        sleep 0.02
+    done
+    local took=$(($(now_ms) - start))
+    echo "$step: $took ms"
+    [ $took -le $limit_ms ] || { echo "$step: slower than $limit_ms ms"; failed=1; }
+}
+
+start_x
+# The host: numbered lines in changing colours, as fast as the link takes them.
+start_host <<'HOST'
+#!/bin/sh
+exec awk 'BEGIN { for (i = 0; ; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }'
+HOST
+start_zorvterm
+
+# The flood reaches the screen: the frame looks different a moment later.
+flooding=0
+for _ in $(seq 50); do
+    first=$(frame_digest)
+    sleep 0.2
+    [ "$(frame_digest)" != "$first" ] && { flooding=1; break; }
+done
+[ $flooding = 1 ] || { echo "the flood is not on the screen"; exit 1; }
+
+t=$(now_ms)
+xdotool mousemove --window "$window" 50 8 click 1
+measure "Connection menu opens" "$t" popup_menu_open
+
+t=$(now_ms)
+xdotool key c
+measure "Close asks the question" "$t" question_shown
+
+t=$(now_ms)
+xdotool key --window "$box" alt+y
+measure "Yes closes the session window" "$t" frame_idle
+
+# zorvterm runs on and its menus still open.
+kill -0 "$zpid" 2>/dev/null || { echo "zorvterm ended"; cat "$work/log"; exit 1; }
+t=$(now_ms)
+xdotool mousemove --window "$window" 50 8 click 1
+measure "Connection menu opens after" "$t" popup_menu_open
+xdotool key Escape
+exit $failed
