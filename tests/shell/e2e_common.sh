@@ -30,18 +30,25 @@ start_x() {
 }
 
 # Serves Telnet on a free loopback port, running the script read from stdin
-# as each login's shell; sets $port.
+# for each connection; sets $port. The script runs as the login shell of a
+# Telnet server, or with "raw" as $1, writes to the socket as it is, with no
+# Telnet server or terminal in between.
+hosts=0
 start_host() {
-    cat > "$work/host.sh"
-    chmod +x "$work/host.sh"
+    hosts=$((hosts + 1))
+    local script=$work/host$hosts.sh
+    cat > "$script"
+    chmod +x "$script"
+    local serve="/usr/sbin/telnetd -h -E $script"
+    [ "${1:-}" = raw ] && serve=$script
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-    socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork EXEC:"/usr/sbin/telnetd -h -E $work/host.sh",nofork >/dev/null 2>&1 &
+    socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork EXEC:"$serve",nofork >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
 }
 
 # Starts zorvterm on the host with a private profile; sets $zpid and $window
-# (its frame window).
+# (its frame window). One zorvterm at a time: stop_zorvterm ends it.
 start_zorvterm() {
     mkdir -p "$work/run" "$work/config" && chmod 700 "$work/run"
     XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" -H 127.0.0.1 $port >"$work/log" 2>&1 &
@@ -54,6 +61,11 @@ start_zorvterm() {
         sleep 0.1
     done
     [ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
+}
+
+stop_zorvterm() {
+    kill "$zpid" 2>/dev/null
+    wait "$zpid" 2>/dev/null
 }
 
 # The "still connected" question box, once shown (empty otherwise).

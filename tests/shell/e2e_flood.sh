@@ -1,8 +1,11 @@
 #!/bin/bash
-# End to end under a real X server: while the Telnet host floods the session
-# window with coloured, numbered lines, the Connection menu opens, Close asks
-# the "still connected" question and Yes closes the session window, each
-# within a second of the X event that asked for it; zorvterm runs on after.
+# End to end under a real X server: while the host floods the session window
+# with coloured, numbered lines, the Connection menu opens, Close asks the
+# "still connected" question and Yes closes the session window, each within a
+# second of the X event that asked for it; zorvterm runs on after. Two hosts:
+# a Telnet server's login shell (through a terminal), and a peer writing as
+# fast as the socket takes it, which keeps zorvterm's reader always busy. The
+# frame fills the screen so that every frame paints many cells.
 # Prints each step's latency in milliseconds.
 # Usage: e2e_flood.sh ZORVTERM   (exit 77: Xvfb is not installed)
 . "$(dirname "$0")/e2e_common.sh"
@@ -38,39 +41,62 @@ measure() {
     [ $took -le $limit_ms ] || { echo "$step: slower than $limit_ms ms"; failed=1; }
 }
 
+# The flood reaches the screen: the frame looks different a moment later.
+await_flood() {
+    local first
+    for _ in $(seq 50); do
+        first=$(frame_digest)
+        sleep 0.2
+        [ "$(frame_digest)" != "$first" ] && return
+    done
+    echo "the flood is not on the screen"
+    import -window root /tmp/e2e_flood_fail.png
+    exit 1
+}
+
+# The steps, on the zorvterm started last.
+check_responsive() {
+    xdotool windowsize "$window" 1280 800
+    await_flood
+    local t
+    t=$(now_ms)
+    xdotool mousemove --window "$window" 50 8 click 1
+    measure "Connection menu opens" "$t" popup_menu_open
+
+    t=$(now_ms)
+    xdotool key c
+    measure "Close asks the question" "$t" question_shown
+
+    t=$(now_ms)
+    xdotool key --window "$box" alt+y
+    measure "Yes closes the session window" "$t" frame_idle
+
+    # zorvterm runs on and its menus still open.
+    kill -0 "$zpid" 2>/dev/null || { echo "zorvterm ended"; cat "$work/log"; exit 1; }
+    t=$(now_ms)
+    xdotool mousemove --window "$window" 50 8 click 1
+    measure "Connection menu opens afterwards" "$t" popup_menu_open
+    xdotool key Escape
+}
+
 start_x
-# The host: numbered lines in changing colours, as fast as the link takes them.
+
+echo "Telnet server:"
 start_host <<'HOST'
 #!/bin/sh
 exec awk 'BEGIN { for (i = 0; ; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }'
 HOST
 start_zorvterm
+check_responsive
+stop_zorvterm
 
-# The flood reaches the screen: the frame looks different a moment later.
-flooding=0
-for _ in $(seq 50); do
-    first=$(frame_digest)
-    sleep 0.2
-    [ "$(frame_digest)" != "$first" ] && { flooding=1; break; }
-done
-[ $flooding = 1 ] || { echo "the flood is not on the screen"; exit 1; }
-
-t=$(now_ms)
-xdotool mousemove --window "$window" 50 8 click 1
-measure "Connection menu opens" "$t" popup_menu_open
-
-t=$(now_ms)
-xdotool key c
-measure "Close asks the question" "$t" question_shown
-
-t=$(now_ms)
-xdotool key --window "$box" alt+y
-measure "Yes closes the session window" "$t" frame_idle
-
-# zorvterm runs on and its menus still open.
-kill -0 "$zpid" 2>/dev/null || { echo "zorvterm ended"; cat "$work/log"; exit 1; }
-t=$(now_ms)
-xdotool mousemove --window "$window" 50 8 click 1
-measure "Connection menu opens after" "$t" popup_menu_open
-xdotool key Escape
+echo "Peer at full speed:"
+awk 'BEGIN { for (i = 0; i < 20000; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }' >"$work/flood.txt"
+# Ends with the connection: cat fails once the socket is closed.
+start_host raw <<HOST
+#!/bin/sh
+while cat "$work/flood.txt"; do :; done
+HOST
+start_zorvterm
+check_responsive
 exit $failed
