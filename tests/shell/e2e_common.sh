@@ -16,16 +16,18 @@ trap cleanup EXIT
 # Milliseconds since the epoch, for latencies.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Starts Xvfb on the first free display and exports DISPLAY.
+# Starts Xvfb on a display it picks itself (so that runs in parallel never
+# share one) and exports DISPLAY once the server takes clients.
 start_x() {
-    local display= n
-    for n in $(seq 60 99); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
-    done
-    [ -n "$display" ] || { echo "no free display"; exit 1; }
-    Xvfb :$display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    local display=
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+    for _ in $(seq 200); do
+        display=$(cat "$work/display")
+        [ -n "$display" ] && break
+        sleep 0.05
+    done
+    [ -n "$display" ] || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=:$display
 }
 
@@ -47,8 +49,9 @@ start_host() {
     for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
 }
 
-# Starts zorvterm on the host with a private profile; sets $zpid and $window
-# (its frame window). One zorvterm at a time: stop_zorvterm ends it.
+# Starts zorvterm on the host with a private profile; sets $zpid and $window,
+# its frame window once shown (zorvterm has unmapped windows of the same
+# name). One zorvterm at a time: stop_zorvterm ends it.
 start_zorvterm() {
     mkdir -p "$work/run" "$work/config" && chmod 700 "$work/run"
     XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" -H 127.0.0.1 $port >"$work/log" 2>&1 &
@@ -56,7 +59,7 @@ start_zorvterm() {
     pids+=($zpid)
     window=
     for _ in $(seq 100); do
-        window=$(xdotool search --name 'Zorvane' 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --name '^Zorvane' 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.1
     done

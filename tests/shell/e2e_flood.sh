@@ -41,6 +41,18 @@ measure() {
     [ $took -le $limit_ms ] || { echo "$step: slower than $limit_ms ms"; failed=1; }
 }
 
+# The frame fills the screen (asked again until it does: a resize made
+# while zorvterm still lays out its frame may be undone).
+fill_screen() {
+    for _ in $(seq 50); do
+        xdotool windowsize "$window" 1280 800
+        sleep 0.1
+        xdotool getwindowgeometry --shell "$window" | grep -qx 'WIDTH=1280' && return
+    done
+    echo "the frame does not fill the screen"
+    exit 1
+}
+
 # The flood reaches the screen: the frame looks different a moment later.
 await_flood() {
     local first
@@ -56,7 +68,7 @@ await_flood() {
 
 # The steps, on the zorvterm started last.
 check_responsive() {
-    xdotool windowsize "$window" 1280 800
+    fill_screen
     await_flood
     local t
     t=$(now_ms)
