@@ -49,6 +49,11 @@ start_host() {
     for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
 }
 
+# Under LeakSanitizer: the system D-Bus library keeps a buffer of the session
+# bus connection the xcb platform opens, which is not this program's to free.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
+
 # Starts zorvterm on the host with a private profile; sets $zpid and $window,
 # its frame window once shown (zorvterm has unmapped windows of the same
 # name). One zorvterm at a time: stop_zorvterm ends it.

@@ -88,7 +88,14 @@ check_responsive() {
     t=$(now_ms)
     xdotool mousemove --window "$window" 50 8 click 1
     measure "Connection menu opens afterwards" "$t" popup_menu_open
-    xdotool key Escape
+
+    # Exit ends it cleanly.
+    xdotool key x
+    local status
+    for _ in $(seq 100); do kill -0 "$zpid" 2>/dev/null || break; sleep 0.1; done
+    wait "$zpid"
+    status=$?
+    [ $status = 0 ] || { echo "zorvterm exited with status $status"; cat "$work/log"; exit 1; }
 }
 
 start_x
@@ -100,7 +107,6 @@ exec awk 'BEGIN { for (i = 0; ; i++) printf "\033[3%d;4%dmflood line %d\033[0m p
 HOST
 start_zorvterm
 check_responsive
-stop_zorvterm
 
 echo "Peer at full speed:"
 awk 'BEGIN { for (i = 0; i < 20000; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }' >"$work/flood.txt"
