@@ -56,7 +56,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 
 # Starts zorvterm on the host with a private profile; sets $zpid and $window,
 # its frame window once shown (zorvterm has unmapped windows of the same
-# name). One zorvterm at a time: stop_zorvterm ends it.
+# name). One zorvterm at a time.
 start_zorvterm() {
     mkdir -p "$work/run" "$work/config" && chmod 700 "$work/run"
     XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" -H 127.0.0.1 $port >"$work/log" 2>&1 &
@@ -69,11 +69,6 @@ start_zorvterm() {
         sleep 0.1
     done
     [ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
-}
-
-stop_zorvterm() {
-    kill "$zpid" 2>/dev/null
-    wait "$zpid" 2>/dev/null
 }
 
 # The "still connected" question box, once shown (empty otherwise).

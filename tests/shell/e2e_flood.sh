@@ -2,7 +2,8 @@
 # End to end under a real X server: while the host floods the session window
 # with coloured, numbered lines, the Connection menu opens, Close asks the
 # "still connected" question and Yes closes the session window, each within a
-# second of the X event that asked for it; zorvterm runs on after. Two hosts:
+# second of the X event that asked for it; zorvterm runs on after, and Exit
+# ends it with status 0. Two hosts:
 # a Telnet server's login shell (through a terminal), and a peer writing as
 # fast as the socket takes it, which keeps zorvterm's reader always busy. The
 # frame fills the screen so that every frame paints many cells.
@@ -26,8 +27,8 @@ question_shown() { box=$(question_box); [ -n "$box" ]; }
 frame_idle() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "Zorvane Version 3.0" ]; }
 frame_digest() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
 
-# Waits until the command after STEP and START (from now_ms) succeeds; prints
-# the latency and marks the run failed past the limit.
+# measure STEP START COMMAND...: waits until COMMAND succeeds, prints the time
+# since START (from now_ms) and marks the run failed past the limit.
 failed=0
 measure() {
     local step=$1 start=$2
@@ -61,7 +62,7 @@ await_flood() {
         sleep 0.2
         [ "$(frame_digest)" != "$first" ] && return
     done
-    echo "the flood is not on the screen"
+    echo "the flood is not on the screen (see /tmp/e2e_flood_fail.png)"
     import -window root /tmp/e2e_flood_fail.png
     exit 1
 }
@@ -91,25 +92,33 @@ check_responsive() {
 
     # Exit ends it cleanly.
     xdotool key x
-    local status
     for _ in $(seq 100); do kill -0 "$zpid" 2>/dev/null || break; sleep 0.1; done
-    wait "$zpid"
-    status=$?
+    kill -0 "$zpid" 2>/dev/null && { echo "zorvterm did not exit"; exit 1; }
+    local status=0
+    wait "$zpid" || status=$?
     [ $status = 0 ] || { echo "zorvterm exited with status $status"; cat "$work/log"; exit 1; }
 }
+
+# The flood: numbered lines in changing colours, endless unless `lines` is set.
+cat >"$work/flood.awk" <<'AWK'
+BEGIN {
+    for (i = 0; !lines || i < lines; i++)
+        printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i
+}
+AWK
 
 start_x
 
 echo "Telnet server:"
-start_host <<'HOST'
+start_host <<HOST
 #!/bin/sh
-exec awk 'BEGIN { for (i = 0; ; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }'
+exec awk -f "$work/flood.awk"
 HOST
 start_zorvterm
 check_responsive
 
 echo "Peer at full speed:"
-awk 'BEGIN { for (i = 0; i < 20000; i++) printf "\033[3%d;4%dmflood line %d\033[0m plain text after it\r\n", i % 7 + 1, (i + 3) % 8, i }' >"$work/flood.txt"
+awk -v lines=20000 -f "$work/flood.awk" >"$work/flood.txt"
 # Ends with the connection: cat fails once the socket is closed.
 start_host raw <<HOST
 #!/bin/sh
