@@ -71,7 +71,7 @@ start_zorvterm() {
     [ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
 }
 
-# The "still connected" question box, once shown (empty otherwise).
+# The "still connected" question box while it shows (empty otherwise).
 question_box() {
-    xdotool search --name '^New Connection to' 2>/dev/null | grep -v "^$window$" | head -1
+    xdotool search --onlyvisible --name '^New Connection to' 2>/dev/null | grep -v "^$window$" | head -1
 }
