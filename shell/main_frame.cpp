@@ -106,6 +106,9 @@ CMainFrame::~CMainFrame() {
     // react to that any more.
     idleTimer_->stop();
     disconnect(mdi_, nullptr, this, nullptr);
+    for (CChildFrame* frame : SessionWindows()) {
+        disconnect(frame, nullptr, this, nullptr);
+    }
 }
 
 void CMainFrame::CreateToolBar() {
