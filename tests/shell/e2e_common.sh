@@ -17,10 +17,11 @@ trap cleanup EXIT
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts Xvfb on a display it picks itself (so that runs in parallel never
-# share one) and exports DISPLAY once the server takes clients.
+# share one) and exports DISPLAY once the server takes clients. The server
+# stays as it is when its last client leaves, for the next zorvterm.
 start_x() {
     local display=
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do
         display=$(cat "$work/display")

@@ -3,7 +3,7 @@
 # with coloured, numbered lines, the Connection menu opens, Close asks the
 # "still connected" question and Yes closes the session window, each within a
 # second of the X event that asked for it; zorvterm runs on after, and Exit
-# ends it with status 0. Two hosts:
+# ends it with status 0, as it does when chosen during the flood. Two hosts:
 # a Telnet server's login shell (through a terminal), and a peer writing as
 # fast as the socket takes it, which keeps zorvterm's reader always busy. The
 # frame fills the screen so that every frame paints many cells.
@@ -90,10 +90,32 @@ check_responsive() {
     xdotool mousemove --window "$window" 50 8 click 1
     measure "Connection menu opens afterwards" "$t" popup_menu_open
 
-    # Exit ends it cleanly.
     xdotool key x
-    for _ in $(seq 100); do kill -0 "$zpid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$zpid" 2>/dev/null && { echo "zorvterm did not exit"; exit 1; }
+    expect_clean_exit
+}
+
+# Exit from the menu while the session still floods: the question, then Yes
+# ends zorvterm.
+check_exit_while_flooding() {
+    await_flood
+    local t
+    t=$(now_ms)
+    xdotool mousemove --window "$window" 50 8 click 1
+    measure "Connection menu opens" "$t" popup_menu_open
+    t=$(now_ms)
+    xdotool key x
+    measure "Exit asks the question" "$t" question_shown
+    t=$(now_ms)
+    xdotool key --window "$box" alt+y
+    measure "Yes ends zorvterm" "$t" zorvterm_ended
+    expect_clean_exit
+}
+zorvterm_ended() { ! kill -0 "$zpid" 2>/dev/null; }
+
+# zorvterm ends (after Exit) with status 0.
+expect_clean_exit() {
+    for _ in $(seq 100); do zorvterm_ended && break; sleep 0.1; done
+    zorvterm_ended || { echo "zorvterm did not exit"; exit 1; }
     local status=0
     wait "$zpid" || status=$?
     [ $status = 0 ] || { echo "zorvterm exited with status $status"; cat "$work/log"; exit 1; }
@@ -116,6 +138,9 @@ exec awk -f "$work/flood.awk"
 HOST
 start_zorvterm
 check_responsive
+echo "Telnet server, Exit:"
+start_zorvterm
+check_exit_while_flooding
 
 echo "Peer at full speed:"
 awk -v lines=20000 -f "$work/flood.awk" >"$work/flood.txt"
