@@ -33,6 +33,16 @@ bool CCommandRouter::Execute(int id) {
     if (!State(id).enabled) {
         return false;
     }
+    ++executing_;
+    const bool handled = Route(id);
+    --executing_;
+    if (executing_ == 0 && afterCommand_) {
+        afterCommand_();
+    }
+    return handled;
+}
+
+bool CCommandRouter::Route(int id) {
     for (ICommandTarget* target : chain_()) {
         if (target->OnCommand(id)) {
             UpdateAll();

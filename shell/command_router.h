@@ -30,6 +30,12 @@ public:
     QAction* Action(int id);
     // Carries the command out along the route; false when nothing handled it.
     bool Execute(int id);
+    // Whether a command is being carried out. A command may run a nested
+    // event loop (a question, a wait), in which nothing may take away the
+    // menu it was chosen from.
+    bool Executing() const { return executing_ > 0; }
+    // Runs each time the outermost command has returned.
+    void SetAfterCommand(std::function<void()> afterCommand) { afterCommand_ = std::move(afterCommand); }
     // The command's state along the route (disabled when nothing handles it).
     CommandState State(int id) const;
     // Sets the action's enabled and checked state from the route.
@@ -42,9 +48,12 @@ public:
     void SetBeforeShow(std::function<void(QMenu*)> beforeShow) { beforeShow_ = std::move(beforeShow); }
 
 private:
+    bool Route(int id);
     void FillMenu(QMenu* menu, const std::vector<CMenuItem>& items);
 
     TargetChain chain_;
     std::map<int, QAction*> actions_;
     std::function<void(QMenu*)> beforeShow_;
+    std::function<void()> afterCommand_;
+    int executing_ = 0;  // commands under way, nested ones included
 };

@@ -72,6 +72,11 @@ CMainFrame::CMainFrame(IPlatform& platform, QWidget* parent) : QMainWindow(paren
         },
         this);
     router_->SetBeforeShow([this](QMenu* menu) { FillRecentFiles(menu); });
+    router_->SetAfterCommand([this] {
+        if (rebuildPending_) {
+            QMetaObject::invokeMethod(this, &CMainFrame::RebuildMenuBar, Qt::QueuedConnection);
+        }
+    });
 
     mdi_ = new QMdiArea(this);
     setCentralWidget(mdi_);
@@ -102,6 +107,9 @@ CMainFrame::~CMainFrame() {
     // react to that any more.
     idleTimer_->stop();
     disconnect(mdi_, nullptr, this, nullptr);
+    for (CChildFrame* frame : SessionWindows()) {
+        disconnect(frame, nullptr, this, nullptr);
+    }
 }
 
 void CMainFrame::CreateToolBar() {
@@ -430,6 +438,16 @@ void CMainFrame::UpdateMenuBar() {
 }
 
 void CMainFrame::RebuildMenuBar() {
+    if (menusBuilt_ && !rebuildPending_) {
+        return;  // an earlier queued call did it
+    }
+    if (router_->Executing()) {
+        // Queued calls also run in the nested event loops of a command (its
+        // question, the wait for a disconnection): the router asks again once
+        // the command has returned.
+        rebuildPending_ = true;
+        return;
+    }
     rebuildPending_ = false;
     const bool withSession = !SessionWindows().isEmpty();
     menusBuilt_ = true;

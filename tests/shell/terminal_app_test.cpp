@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -167,14 +168,18 @@ void TerminalAppTest::hostOpensTelnetSession() {
 }
 
 // The host hangs up while the "still connected" question is open: the window
-// closes by itself (AutoClose), and the document outlives the question it is
-// still asking.
+// closes by itself (AutoClose), the document outlives the question it is
+// still asking, and the menu the command came from outlives the command (the
+// menus without a session replace it only once the command has returned).
 void TerminalAppTest::hostHangingUpDuringTheCloseQuestion() {
     CLoopbackListener server;
     QVERIFY(App().InitInstance({"-H127.0.0.1", std::to_string(server.Port())}));
     CVT420Doc& doc = *App().Documents().front();
     QVERIFY(server.WaitForClient());
     QVERIFY(QTest::qWaitFor([&doc] { return doc.Session().State() == TransportState::Connected; }));
+    QMenuBar* bar = App().MainFrame()->menuBar();
+    QTRY_COMPARE(bar->actions().size(), 6);
+    const QPointer<QMenu> connection = bar->actions().first()->menu();
     fixture_->platform.messageBoxAnswer = IDYES;
     fixture_->platform.whileAsking = [&server] {
         server.DropClient();
@@ -182,8 +187,11 @@ void TerminalAppTest::hostHangingUpDuringTheCloseQuestion() {
     };
     App().MainFrame()->Router().Execute(cmd::kClose);
     fixture_->platform.whileAsking = nullptr;
+    QVERIFY(connection != nullptr);
     QTRY_VERIFY(App().Documents().empty());
     QVERIFY(App().MainFrame()->SessionWindows().isEmpty());
+    QTRY_COMPARE(bar->actions().size(), 3);
+    QTRY_VERIFY(connection == nullptr);
 }
 
 void TerminalAppTest::saveAsStampsTheWindowLayout() {
