@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
@@ -250,14 +251,17 @@ CVT420Doc* CMainFrame::ActiveDocument() const {
 }
 
 bool CMainFrame::QueryCloseSessions() {
-    QList<CVT420Doc*> asked;
+    // The sessions are listed before the first question: while one waits for
+    // its disconnection, windows (of it or of others whose hosts hang up)
+    // close and go, and a session may go with its last window.
+    QList<QPointer<CVT420Doc>> sessions;
     for (CChildFrame* frame : SessionWindows()) {
-        CVT420Doc* doc = &frame->Document();
-        if (asked.contains(doc)) {
-            continue;
+        if (!sessions.contains(&frame->Document())) {
+            sessions.append(&frame->Document());
         }
-        asked.append(doc);
-        if (!doc->ConfirmDisconnect()) {
+    }
+    for (const QPointer<CVT420Doc>& doc : sessions) {
+        if (doc != nullptr && !doc->ConfirmDisconnect()) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/platform.h"
 #include "session/vt420_doc.h"
@@ -167,8 +168,9 @@ CChildFrame* CTerminalApp::CreateSessionWindow(CVT420Doc& doc) {
     auto* view = new CVT420View(doc);
     auto* frame = new CChildFrame(view);
     connect(frame, &CChildFrame::sessionWindowClosed, this, [this, frame](CVT420Doc* closed, bool autoExit) {
-        connect(frame, &QObject::destroyed, this, [this, closed, autoExit] {
-            QTimer::singleShot(0, this, [this, closed, autoExit] { OnSessionWindowGone(closed, autoExit); });
+        const QPointer<CVT420Doc> doc(closed);
+        connect(frame, &QObject::destroyed, this, [this, doc, autoExit] {
+            QTimer::singleShot(0, this, [this, doc, autoExit] { OnSessionWindowGone(doc, autoExit); });
         });
     });
     mainFrame_->AddSessionWindow(frame);
@@ -177,27 +179,30 @@ CChildFrame* CTerminalApp::CreateSessionWindow(CVT420Doc& doc) {
     return frame;
 }
 
-void CTerminalApp::OnSessionWindowGone(CVT420Doc* doc, bool autoExit) {
-    bool shown = false;
-    for (CChildFrame* frame : mainFrame_->SessionWindows()) {
-        shown = shown || &frame->Document() == doc;
-    }
-    if (!shown && doc->IsBusy()) {
-        // Its last window closed while the document waits in a nested event
-        // loop (the Close question, or the end of the connection): it goes
-        // once it has returned.
-        QTimer::singleShot(kBusyRetryMilliseconds, this,
-                           [this, doc, autoExit] { OnSessionWindowGone(doc, autoExit); });
-        return;
-    }
-    if (!shown) {
+void CTerminalApp::OnSessionWindowGone(const QPointer<CVT420Doc>& doc, bool autoExit) {
+    // The call for another of its windows may have removed the document.
+    if (doc != nullptr && !HasWindow(*doc)) {
+        if (doc->IsBusy()) {
+            // Its last window closed while the document waits in a nested
+            // event loop (the Close question, or the end of the connection):
+            // it goes once it has returned.
+            QTimer::singleShot(kBusyRetryMilliseconds, this,
+                               [this, doc, autoExit] { OnSessionWindowGone(doc, autoExit); });
+            return;
+        }
         std::erase_if(documents_,
-                      [doc](const std::unique_ptr<CVT420Doc>& owned) { return owned.get() == doc; });
+                      [&doc](const std::unique_ptr<CVT420Doc>& owned) { return owned.get() == doc; });
     }
     mainFrame_->RefreshState();
     if (autoExit && mainFrame_->SessionWindows().isEmpty()) {
         mainFrame_->close();
     }
+}
+
+bool CTerminalApp::HasWindow(const CVT420Doc& doc) const {
+    const QList<CChildFrame*> frames = mainFrame_->SessionWindows();
+    return std::ranges::any_of(frames,
+                               [&doc](const CChildFrame* frame) { return &frame->Document() == &doc; });
 }
 
 void CTerminalApp::CloseWindowsOf(CVT420Doc* doc) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -83,7 +84,8 @@ public:
 private:
     CVT420Doc* AdoptDocument(std::unique_ptr<CVT420Doc> doc);
     void StartSession(CVT420Doc& doc);
-    void OnSessionWindowGone(CVT420Doc* doc, bool autoExit);
+    void OnSessionWindowGone(const QPointer<CVT420Doc>& doc, bool autoExit);
+    bool HasWindow(const CVT420Doc& doc) const;
     void CloseWindowsOf(CVT420Doc* doc);
     bool SaveAs(CVT420Doc& doc);
 

@@ -100,6 +100,7 @@ private slots:
     void saveAsStampsTheWindowLayout();
     void openCommandAndRecentFiles();
     void aboutAndExit();
+    void exitWithTwoWindowsOfOneSession();
 
 private:
     CTerminalApp& App() { return *fixture_->app; }
@@ -246,6 +247,21 @@ void TerminalAppTest::aboutAndExit() {
     App().MainFrame()->Router().Execute(cmd::kAbout);
     QCOMPARE(fixture_->aboutShown, 1);
     App().MainFrame()->Router().Execute(cmd::kExit);
+    QVERIFY(!App().MainFrame()->isVisible());
+}
+
+// Exit closes both windows of a session at once: one question, and the
+// session goes once, whichever window's departure is handled first.
+void TerminalAppTest::exitWithTwoWindowsOfOneSession() {
+    QVERIFY(App().InitInstance({}));
+    QVERIFY(fixture_->NewLocalSession() != nullptr);
+    App().MainFrame()->Router().Execute(cmd::kNewWindow);
+    QCOMPARE(App().MainFrame()->SessionWindows().size(), 2);
+    fixture_->platform.messageBoxAnswer = IDYES;
+    App().MainFrame()->Router().Execute(cmd::kExit);
+    QCOMPARE(fixture_->platform.messages.size(), size_t(1));
+    QTRY_VERIFY(App().Documents().empty());
+    QVERIFY(App().MainFrame()->SessionWindows().isEmpty());
     QVERIFY(!App().MainFrame()->isVisible());
 }
 
