@@ -59,6 +59,11 @@ bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
+void CChildFrame::MarkDisconnected() {
+    disconnected_ = true;
+    UpdateTitle();
+}
+
 void CChildFrame::UpdateTitle() {
-    setWindowTitle(Document().Title());
+    setWindowTitle(Document().Title() + (disconnected_ ? " - Disconnected" : ""));
 }

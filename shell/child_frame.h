@@ -26,6 +26,10 @@ public:
     // The other session windows on the same document.
     int SiblingCount() const;
 
+    // The connection ended and the window stays: its caption ends with
+    // " - Disconnected" from now on.
+    void MarkDisconnected();
+
 signals:
     // The window closed; `autoExit` is the session's AutoExit setting read
     // before it closed.
@@ -40,4 +44,5 @@ private:
 
     CVT420View* view_;
     int buttonPage_ = 0;
+    bool disconnected_ = false;
 };

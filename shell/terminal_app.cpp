@@ -150,6 +150,12 @@ CVT420Doc* CTerminalApp::AdoptDocument(std::unique_ptr<CVT420Doc> owned) {
     connect(doc, &CVT420Doc::connectionClosed, this, [this, doc] {
         if (doc->Settings().GetInt(setting::AutoClose) != 0) {
             CloseWindowsOf(doc);
+            return;
+        }
+        for (CChildFrame* frame : mainFrame_->SessionWindows()) {
+            if (&frame->Document() == doc) {
+                frame->MarkDisconnected();
+            }
         }
     });
     CreateSessionWindow(*doc);

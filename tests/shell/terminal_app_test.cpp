@@ -14,6 +14,7 @@
 #include "session/vt420_doc.h"
 #include "settings/session_file.h"
 #include "settings/session_schema.h"
+#include "shell/child_frame.h"
 #include "shell/command_ids.h"
 #include "shell/command_router.h"
 #include "shell/main_frame.h"
@@ -97,6 +98,7 @@ private slots:
     void maximizedSessionStartsMaximized();
     void hostOpensTelnetSession();
     void hostHangingUpDuringTheCloseQuestion();
+    void hostHangingUpWithoutAutoCloseMarksTheWindow();
     void saveAsStampsTheWindowLayout();
     void openCommandAndRecentFiles();
     void aboutAndExit();
@@ -166,6 +168,22 @@ void TerminalAppTest::hostOpensTelnetSession() {
     QVERIFY(doc.Title().startsWith("New Connection to "));
     QVERIFY(server.WaitForClient());
     fixture_->platform.messageBoxAnswer = IDYES;
+}
+
+// Without AutoClose the window of a session whose host hung up stays, and its
+// caption says so.
+void TerminalAppTest::hostHangingUpWithoutAutoCloseMarksTheWindow() {
+    CLoopbackListener server;
+    QVERIFY(App().InitInstance({"-H127.0.0.1", std::to_string(server.Port())}));
+    CVT420Doc& doc = *App().Documents().front();
+    doc.Settings().SetInt(setting::AutoClose, 0);
+    QVERIFY(server.WaitForClient());
+    QVERIFY(QTest::qWaitFor([&doc] { return doc.Session().State() == TransportState::Connected; }));
+    server.DropClient();
+    const auto windows = App().MainFrame()->SessionWindows();
+    QCOMPARE(windows.size(), 1);
+    QTRY_COMPARE(windows.front()->windowTitle(), doc.Title() + " - Disconnected");
+    QCOMPARE(App().Documents().size(), size_t(1));
 }
 
 // The host hangs up while the "still connected" question is open: the window
