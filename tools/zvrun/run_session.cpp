@@ -21,6 +21,10 @@ constexpr std::chrono::milliseconds kPollStep = 10ms;
 // up waiting. Waits, sleeps and commands end at once (a command after a short
 // grace); this guards against anything else that does not return.
 constexpr std::chrono::seconds kShutdownLimit = 5s;
+// How long a script may still take to end on its own once the connection has
+// closed: a script whose last statement makes the host hang up ("exit") has
+// ended normally, even when the close is seen before its thread returns.
+constexpr std::chrono::milliseconds kCloseGrace = 1000ms;
 
 // Why the connection failed, naming the host and port when the transport
 // knows them: "could not connect to example.org port 23: Connection refused".
@@ -184,6 +188,10 @@ int CRunSession::RunScript() {
                         "timed out after " + std::to_string(*m_options.timeoutSeconds) + " seconds");
         case WaitEnd::Ready:
             break;
+    }
+    const Clock::time_point graceEnd = Clock::now() + kCloseGrace;
+    while (m_script->GetState() != CScript::State::Finished && Clock::now() < graceEnd) {
+        std::this_thread::sleep_for(kPollStep);
     }
     if (m_script->GetState() == CScript::State::Finished) {
         return m_script->Failed() ? kExitScriptError : kExitNormal;
