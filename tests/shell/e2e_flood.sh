@@ -67,28 +67,28 @@ await_flood() {
     exit 1
 }
 
+# One step: runs the command (real X events), then measures until `ready` holds.
+step() {
+    local label=$1 ready=$2 t
+    shift 2
+    t=$(now_ms)
+    "$@"
+    measure "$label" "$t" "$ready"
+}
+click_connection_menu() { xdotool mousemove --window "$window" 50 8 click 1; }
+answer_yes() { xdotool key --window "$box" alt+y; }
+
 # The steps, on the zorvterm started last.
 check_responsive() {
     fill_screen
     await_flood
-    local t
-    t=$(now_ms)
-    xdotool mousemove --window "$window" 50 8 click 1
-    measure "Connection menu opens" "$t" popup_menu_open
-
-    t=$(now_ms)
-    xdotool key c
-    measure "Close asks the question" "$t" question_shown
-
-    t=$(now_ms)
-    xdotool key --window "$box" alt+y
-    measure "Yes closes the session window" "$t" frame_idle
+    step "Connection menu opens" popup_menu_open click_connection_menu
+    step "Close asks the question" question_shown xdotool key c
+    step "Yes closes the session window" frame_idle answer_yes
 
     # zorvterm runs on and its menus still open.
     kill -0 "$zpid" 2>/dev/null || { echo "zorvterm ended"; cat "$work/log"; exit 1; }
-    t=$(now_ms)
-    xdotool mousemove --window "$window" 50 8 click 1
-    measure "Connection menu opens afterwards" "$t" popup_menu_open
+    step "Connection menu opens afterwards" popup_menu_open click_connection_menu
 
     xdotool key x
     expect_clean_exit
@@ -98,16 +98,9 @@ check_responsive() {
 # ends zorvterm.
 check_exit_while_flooding() {
     await_flood
-    local t
-    t=$(now_ms)
-    xdotool mousemove --window "$window" 50 8 click 1
-    measure "Connection menu opens" "$t" popup_menu_open
-    t=$(now_ms)
-    xdotool key x
-    measure "Exit asks the question" "$t" question_shown
-    t=$(now_ms)
-    xdotool key --window "$box" alt+y
-    measure "Yes ends zorvterm" "$t" zorvterm_ended
+    step "Connection menu opens" popup_menu_open click_connection_menu
+    step "Exit asks the question" question_shown xdotool key x
+    step "Yes ends zorvterm" zorvterm_ended answer_yes
     expect_clean_exit
 }
 zorvterm_ended() { ! kill -0 "$zpid" 2>/dev/null; }
