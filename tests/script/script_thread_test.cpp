@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "script/script_list.h"
+#include "tests/common/process_state.h"
 
 namespace {
 
@@ -291,18 +292,6 @@ TEST(ScriptThreads, ScriptWithoutAThreadFailsWithAnError) {
             << call;
     }
     EXPECT_TRUE(DrainsToEmpty(list));
-}
-
-// True once the process has ended or become a zombie.
-bool ProcessEnded(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return true;
-    }
-    const size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() &&
-           (line[end + 2] == 'Z' || line[end + 2] == 'X');
 }
 
 // True once the process whose id the file holds has ended (a zombie counts:

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/common/process_state.h"
+
 namespace zvrun_test {
 
 namespace {
@@ -206,21 +208,6 @@ bool WaitForFile(const std::string& path, std::chrono::milliseconds guard) {
     return true;
 }
 
-namespace {
-
-bool Ended(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return true;
-    }
-    const size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() &&
-           (line[end + 2] == 'Z' || line[end + 2] == 'X');
-}
-
-}  // namespace
-
 bool ProcessEnded(const std::string& pidFile, std::chrono::milliseconds guard) {
     std::ifstream in(pidFile);
     long pid = 0;
@@ -228,7 +215,7 @@ bool ProcessEnded(const std::string& pidFile, std::chrono::milliseconds guard) {
         return false;
     }
     const auto deadline = Clock::now() + guard;
-    while (!Ended(pid)) {
+    while (!::ProcessEnded(pid)) {
         if (Clock::now() > deadline) {
             return false;
         }
