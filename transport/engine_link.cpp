@@ -22,6 +22,10 @@ constexpr struct {
     {TransportSetting::FlowControl, setting::FlowControl},
     {TransportSetting::TermID, setting::TermID},
     {TransportSetting::CaptureDebug, setting::CaptureDebug},
+    {TransportSetting::UserID, setting::UserID},
+    {TransportSetting::Password, setting::Password},
+    {TransportSetting::Columns, setting::Columns},
+    {TransportSetting::Lines, setting::Lines},
 };
 
 int IndexOf(TransportSetting which) {
@@ -34,7 +38,8 @@ int IndexOf(TransportSetting which) {
 }
 
 bool IsText(TransportSetting which) {
-    return which == TransportSetting::HostName || which == TransportSetting::Proxy;
+    return which == TransportSetting::HostName || which == TransportSetting::Proxy ||
+           which == TransportSetting::UserID || which == TransportSetting::Password;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "transport/local_transport.h"
 #include "transport/modem_transport.h"
 #include "transport/serial_transport.h"
+#include "transport/ssh_transport.h"
 #include "transport/telnet_transport.h"
 
 namespace {
@@ -18,6 +19,9 @@ std::unique_ptr<CTransport> MakeSerial(IPlatform& platform, CTapiDialer*) {
 std::unique_ptr<CTransport> MakeLocal(IPlatform& platform, CTapiDialer*) {
     return std::make_unique<CLocalTransport>(platform);
 }
+std::unique_ptr<CTransport> MakeSsh(IPlatform& platform, CTapiDialer*) {
+    return std::make_unique<CSshTransport>(platform);
+}
 std::unique_ptr<CTransport> MakeModem(IPlatform& platform, CTapiDialer* dialer) {
     if (dialer == nullptr) {
         return nullptr;
@@ -31,10 +35,8 @@ struct HostTypeEntry {
 };
 
 constexpr HostTypeEntry kCreators[] = {
-    {kHostTelnet, MakeTelnet},
-    {kHostSerial, MakeSerial},
-    {kHostLocal, MakeLocal},
-    {kHostModem, MakeModem},
+    {kHostTelnet, MakeTelnet}, {kHostSerial, MakeSerial}, {kHostLocal, MakeLocal},
+    {kHostModem, MakeModem},   {kHostSsh, MakeSsh},
 };
 
 }  // namespace
@@ -50,7 +52,10 @@ std::unique_ptr<CTransport> CreateTransportForHostType(int hostType, IPlatform& 
 }
 
 std::unique_ptr<CTransport> CreateTransportForChoice(int choice, IPlatform& platform, CTapiDialer* dialer) {
-    // "Telnet Proxy" is a Telnet session with a proxy host; the other choices
-    // are the connection type codes themselves.
-    return CreateTransportForHostType(choice == kChoiceTelnetProxy ? kHostTelnet : choice, platform, dialer);
+    // "Telnet Proxy" is a Telnet session with a proxy host and SSH follows it in
+    // the list; the other choices are the connection type codes themselves.
+    const int hostType = choice == kChoiceTelnetProxy ? kHostTelnet
+                         : choice == kChoiceSsh       ? kHostSsh
+                                                      : choice;
+    return CreateTransportForHostType(hostType, platform, dialer);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 // Connection type codes, as stored in the HostType setting.
-enum : int { kHostTelnet = 0, kHostSerial = 1, kHostLocal = 2, kHostModem = 3 };
+enum : int { kHostTelnet = 0, kHostSerial = 1, kHostLocal = 2, kHostModem = 3, kHostSsh = 4 };
 
 // Transport states. Idle -> Connecting -> Connected -> Closing -> Closed; a failed
 // or aborted connection goes from Connecting to Closed.
@@ -28,6 +28,10 @@ enum class TransportSetting : int {
     FlowControl,
     TermID,
     CaptureDebug,
+    UserID,
+    Password,
+    Columns,
+    Lines,
 };
 
 // The session's settings as seen by a transport. Integer settings may be read on
