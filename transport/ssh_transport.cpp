@@ -1,11 +1,13 @@
 #include "transport/ssh_transport.h"
 
+#include <fcntl.h>
 #include <libssh/libssh.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,7 +152,7 @@ bool CSshTransport::Open() {
     WatchForDeadPeer(result.socket.Get());
     // libssh gets its own descriptor of the socket and closes it itself; ours
     // stays for Abort, which shuts the connection down under any wait of libssh.
-    const int forLibssh = ::dup(result.socket.Get());
+    const int forLibssh = ::fcntl(result.socket.Get(), F_DUPFD_CLOEXEC, 0);
     if (forLibssh < 0) {
         return Failed("cannot duplicate the socket");
     }
@@ -158,10 +160,12 @@ bool CSshTransport::Open() {
         std::lock_guard guard(socketLock_);
         socket_ = result.socket.Release();
     }
+    libsshSocket_ = forLibssh;
     ssh_ = std::make_unique<Ssh>();
     ssh_->session.reset(ssh_new());
     if (!ssh_->session) {
         ::close(forLibssh);
+        libsshSocket_ = -1;
         return Failed("cannot create an SSH session");
     }
     ssh_->user = UserName();
@@ -184,6 +188,7 @@ bool CSshTransport::Open() {
     ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
     if (ssh_options_set(session, SSH_OPTIONS_FD, &fd) != SSH_OK) {
         ::close(forLibssh);
+        libsshSocket_ = -1;
         return Failed("cannot hand the socket to libssh");
     }
     return Handshake() && CheckHostKey() && Login() && OpenShell();
@@ -375,11 +380,29 @@ bool CSshTransport::Close() {
     }
     ssh_.reset();
     std::lock_guard guard(socketLock_);
+    CloseLeftLibsshSocket();
     if (socket_ >= 0) {
         ::close(socket_);
         socket_ = -1;
     }
     return true;
+}
+
+// libssh does not close the descriptor it was given on every path (one that
+// saw the connection fail may stay open). While ours is still open no other
+// socket can have its identity, so a descriptor of that number that is the same
+// socket is the one left behind.
+void CSshTransport::CloseLeftLibsshSocket() {
+    if (libsshSocket_ < 0 || socket_ < 0) {
+        return;
+    }
+    struct stat left {};
+    struct stat ours {};
+    if (::fstat(libsshSocket_, &left) == 0 && ::fstat(socket_, &ours) == 0 && left.st_dev == ours.st_dev &&
+        left.st_ino == ours.st_ino) {
+        ::close(libsshSocket_);
+    }
+    libsshSocket_ = -1;
 }
 
 bool CSshTransport::ReadStep() {
@@ -414,7 +437,7 @@ bool CSshTransport::ReadStep() {
 // Typed output, the page size and the keep-alive; false when the connection
 // is gone.
 bool CSshTransport::Pump() {
-    if (!FlushOutput() || !SendPageSize()) {
+    if (!SendPageSize() || !FlushOutput()) {
         return false;
     }
     const auto now = std::chrono::steady_clock::now();

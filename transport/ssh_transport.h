@@ -105,6 +105,7 @@ private:
     bool SendPageSize();
     bool HasPendingOutput();
     std::string UserName() const;
+    void CloseLeftLibsshSocket();
 
     std::unique_ptr<Ssh> ssh_;
     ISshPrompts* prompts_ = nullptr;
@@ -123,6 +124,7 @@ private:
     // The socket, shut down by Abort to end a blocking handshake at once.
     std::mutex socketLock_;
     int socket_ = -1;
+    int libsshSocket_ = -1;  // the number libssh was given, reader thread only
 
     // Typed output not yet taken by the channel.
     std::mutex sendLock_;
