@@ -17,6 +17,18 @@ constexpr char kConverterText[] =
     "The converter (zvqfile.exe) should be with the package you've downloaded, or is available at ";
 constexpr char kMessageCaption[] = "Zorvane";
 
+bool HoldsDefault(const CSettingStore& settings, int index) {
+    const SettingDescriptor& row = settings.Row(index);
+    switch (row.Kind()) {
+        case SK_INT:
+            return settings.GetInt(index) == row.defaultInt;
+        case SK_STRING:
+            return settings.GetString(index) == (row.defaultText != nullptr ? row.defaultText : "");
+        default:
+            return false;
+    }
+}
+
 void WriteRecord(const CSettingStore& settings, int index, CArchiveWriter& archive) {
     const SettingDescriptor& row = settings.Row(index);
     archive.WriteU16(static_cast<uint16_t>(row.id));
@@ -137,7 +149,9 @@ void CheckHeader(CArchiveReader& archive, IPlatform& platform) {
 void WriteSessionBody(const CSettingStore& settings, const KeyMap& keys, CArchiveWriter& archive) {
     archive.WriteString(kSessionHeader);
     for (int i = 0; i < settings.RowCount(); ++i) {
-        WriteRecord(settings, i, archive);
+        if (!settings.Row(i).savedWhenChanged || !HoldsDefault(settings, i)) {
+            WriteRecord(settings, i, archive);
+        }
     }
     archive.WriteU16(0);
     keys.Serialize(archive);

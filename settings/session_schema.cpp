@@ -144,6 +144,9 @@ const SettingDescriptor kSessionSchema[setting::Count + 1] = {
     IntSetting(0xc06, "StatusBar", 0),
     IntSetting(0xc07, "ChatLine", 0),
 
+    SavedWhenChanged(StringSetting(0xd01, "SshKeyFile")),
+    SavedWhenChanged(IntSetting(0xd02, "SshLoginScript", 0)),
+
     EndOfSchema(),
 };
 

@@ -106,12 +106,18 @@ enum Index : int {
     ToolBar,
     StatusBar,
     ChatLine,
+    // SSH (0xDnn), saved only when changed
+    SshKeyFile,
+    SshLoginScript,
     Count
 };
 
-static_assert(ChatLine == 81 && Count == 82);
+static_assert(ChatLine == 81 && SshLoginScript == 83 && Count == 84);
 
 }  // namespace setting
+
+// The HostType of an SSH session (the transports name it kHostSsh).
+inline constexpr int kHostTypeSsh = 4;
 
 // Sizes of the session's blocks and arrays.
 inline constexpr int kPrinterParamSize = 148;
@@ -120,7 +126,7 @@ inline constexpr int kPaletteSize = 64;
 inline constexpr int kColorMapSize = 16;
 inline constexpr int kButtonCount = 32;
 
-// The session schema, 82 rows and the terminating row.
+// The session schema, 84 rows and the terminating row.
 extern const SettingDescriptor kSessionSchema[setting::Count + 1];
 
 // The index of the row whose key is `key` (exact comparison), or -1.

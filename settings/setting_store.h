@@ -33,6 +33,9 @@ struct SettingDescriptor {
     int32_t defaultInt = 0;                 // SK_INT default
     const char* defaultText = nullptr;      // SK_STRING default, nullptr for empty
     const uint8_t* defaultBlock = nullptr;  // SK_BLOB default of `size` bytes, nullptr for zeros
+    // Saved only while it differs from its default (SK_INT and SK_STRING), so
+    // that files of sessions that never change it stay as they were.
+    bool savedWhenChanged = false;
 
     constexpr SettingKind Kind() const { return static_cast<SettingKind>(kindSize & 0xFF); }
     constexpr uint16_t Size() const { return static_cast<uint16_t>(kindSize >> 16); }
@@ -55,6 +58,10 @@ constexpr SettingDescriptor BlobSetting(uint32_t id, const char* key, uint16_t s
 constexpr SettingDescriptor ArraySetting(uint32_t id, const char* key, uint16_t size,
                                          SettingElementKind element) {
     return {id, key, SettingKindSize(SK_ARRAY, size), element, 0, nullptr, nullptr};
+}
+constexpr SettingDescriptor SavedWhenChanged(SettingDescriptor row) {
+    row.savedWhenChanged = true;
+    return row;
 }
 constexpr SettingDescriptor EndOfSchema() {
     return {};

@@ -51,7 +51,11 @@ void CVT420Terminal::Prepare() {
         screen_.Allocate(kPageMemoryLines, ClampSaveLines(settings_.GetInt(setting::SaveLines)),
                          kWideColumns);
         outerColumnsBlank_ = true;
-        loginScript = settings_.GetInt(setting::LoginScript) != 0 && links_.scripts != nullptr;
+        // The login script answers a Telnet host's prompts; an SSH session has
+        // logged in already and runs it only when asked to.
+        const bool ssh = settings_.GetInt(setting::HostType) == kHostTypeSsh;
+        loginScript = settings_.GetInt(setting::LoginScript) != 0 && links_.scripts != nullptr &&
+                      (!ssh || settings_.GetInt(setting::SshLoginScript) != 0);
         script = settings_.GetString(setting::Script);
         charsets_.InitCharsets(CharsetPrefs());
         saved_ = SavedCursor{};

@@ -26,6 +26,7 @@ constexpr struct {
     {TransportSetting::Password, setting::Password},
     {TransportSetting::Columns, setting::Columns},
     {TransportSetting::Lines, setting::Lines},
+    {TransportSetting::SshKeyFile, setting::SshKeyFile},
 };
 
 int IndexOf(TransportSetting which) {
@@ -39,7 +40,8 @@ int IndexOf(TransportSetting which) {
 
 bool IsText(TransportSetting which) {
     return which == TransportSetting::HostName || which == TransportSetting::Proxy ||
-           which == TransportSetting::UserID || which == TransportSetting::Password;
+           which == TransportSetting::UserID || which == TransportSetting::Password ||
+           which == TransportSetting::SshKeyFile;
 }
 
 }  // namespace

@@ -267,6 +267,9 @@ bool CSshTransport::Login() {
     }
     const int methods = ssh_userauth_list(session, nullptr);
     if ((methods & SSH_AUTH_METHOD_PUBLICKEY) != 0) {
+        if (LoginWithKeyFile()) {
+            return true;
+        }
         rc = ssh_userauth_publickey_auto(session, nullptr, nullptr);
         if (rc == SSH_AUTH_SUCCESS) {
             return true;
@@ -281,6 +284,23 @@ bool CSshTransport::Login() {
     const std::string text = "The host " + host_ + " refused the login of " + ssh_->user + ".";
     ShowMessage(text, Sink() != nullptr ? Sink()->Title() : std::string(kAppCaption));
     return Failed("the login of " + ssh_->user + " was refused");
+}
+
+// The session's own key file, when it names one (a key with a passphrase is
+// skipped: the agent serves those).
+bool CSshTransport::LoginWithKeyFile() {
+    const std::string path = StringSetting(TransportSetting::SshKeyFile);
+    if (path.empty()) {
+        return false;
+    }
+    ssh_key raw = nullptr;
+    if (ssh_pki_import_privkey_file(path.c_str(), nullptr, nullptr, nullptr, &raw) != SSH_OK) {
+        ShowMessage("Cannot read the key file " + path + ".",
+                    Sink() != nullptr ? Sink()->Title() : std::string(kAppCaption));
+        return false;
+    }
+    const KeyPtr key(raw);
+    return ssh_userauth_publickey(ssh_->session.get(), nullptr, key.get()) == SSH_AUTH_SUCCESS;
 }
 
 // The session's Password first when it has one, then what the user types.

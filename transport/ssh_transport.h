@@ -95,6 +95,7 @@ private:
     bool Handshake();
     bool CheckHostKey();
     bool Login();
+    bool LoginWithKeyFile();
     bool LoginWithPasswords(int methods);
     bool TryPassword(int methods, const std::string& password);
     bool OpenShell();

@@ -32,6 +32,7 @@ enum class TransportSetting : int {
     Password,
     Columns,
     Lines,
+    SshKeyFile,
 };
 
 // The session's settings as seen by a transport. Integer settings may be read on

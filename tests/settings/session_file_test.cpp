@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,41 @@ TEST(SessionFile, SaveAndLoadGiveIdenticalSettingsAndKeyMap) {
     EXPECT_TRUE(loadedKeys == savedKeys);
     EXPECT_FALSE(loadedKeys == KeyMap());
     EXPECT_TRUE(platform.messages.empty());
+}
+
+std::vector<uint8_t> Save(const CSessionSettings& settings, const KeyMap& keys) {
+    CArchiveWriter w;
+    WriteSessionBody(settings, keys, w);
+    return w.Bytes();
+}
+
+// Files written before the SSH settings existed load and save byte for byte;
+// the SSH records are written only while they differ from their defaults,
+// and then survive a reload.
+TEST(SessionFile, SshRecordsAreSavedOnlyWhenChanged) {
+    const std::string corpus = std::string(std::getenv("ZV_SOURCE_DIR")) + "/fuzz/session_file/corpus/";
+    for (const char* name : {"default.zvq", "changed.zvq"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> original = ReadFile(corpus + name);
+        CSessionSettings settings;
+        KeyMap keys;
+        CTestPlatform platform;
+        ASSERT_TRUE(Load(original, settings, keys, platform));
+        EXPECT_EQ(Save(settings, keys), original);
+
+        settings.SetString(SshKeyFile, "/home/u/.ssh/id_work");
+        settings.SetInt(SshLoginScript, 1);
+        CSessionSettings reloaded;
+        KeyMap reloadedKeys;
+        ASSERT_TRUE(Load(Save(settings, keys), reloaded, reloadedKeys, platform));
+        EXPECT_EQ(reloaded.GetString(SshKeyFile), "/home/u/.ssh/id_work");
+        EXPECT_EQ(reloaded.GetInt(SshLoginScript), 1);
+        ExpectSameSettings(settings, reloaded);
+
+        settings.SetString(SshKeyFile, "");
+        settings.SetInt(SshLoginScript, 0);
+        EXPECT_EQ(Save(settings, keys), original);
+    }
 }
 
 TEST(SessionFile, LayoutOfAWrittenFile) {

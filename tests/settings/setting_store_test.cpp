@@ -50,7 +50,7 @@ TEST(SettingKindSize, PacksKindAndSize) {
 
 TEST(SessionSchema, RowsAreUniqueAndInGroupOrder) {
     CSessionSettings store;
-    ASSERT_EQ(store.RowCount(), 82);
+    ASSERT_EQ(store.RowCount(), 84);
     for (int i = 0; i < store.RowCount(); ++i) {
         EXPECT_EQ(store.FindIndexById(kSessionSchema[i].id), i) << kSessionSchema[i].key;
         EXPECT_EQ(store.FindIndexByKey(kSessionSchema[i].key), i) << kSessionSchema[i].key;

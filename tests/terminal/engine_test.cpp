@@ -186,6 +186,26 @@ TEST_F(EngineTest, LoginScriptStartsAtPrepareWhenEnabled) {
     EXPECT_TRUE(rig.scripts.started.empty());  // LoginScript is off by default
 }
 
+// An SSH session has logged in before the shell starts: its login script runs
+// only when the session asks for it.
+TEST(EngineLoginScript, SshSessionsRunItOnlyWhenAsked) {
+    struct Case {
+        int hostType;
+        int sshLoginScript;
+        size_t started;
+    };
+    const Case cases[] = {{kHostTypeSsh, 0, 0}, {kHostTypeSsh, 1, 1}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hostType << "/" << c.sshLoginScript);
+        CTerminalRig rig;
+        rig.terminal.Settings().SetInt(setting::LoginScript, 1);
+        rig.terminal.Settings().SetInt(setting::HostType, c.hostType);
+        rig.terminal.Settings().SetInt(setting::SshLoginScript, c.sshLoginScript);
+        rig.terminal.Prepare();
+        EXPECT_EQ(rig.scripts.started.size(), c.started);
+    }
+}
+
 TEST(EngineNumLock, PrepareAndChangesBringNumLockInLineWithTheKeypad) {
     CTerminalRig rig;
     rig.platform.numLock = false;
