@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"SaveLines", -1, false, "", 0}, RuleCase{"SaveLines", 32768, false, "", 0},
                     RuleCase{"TermID", 5, true, "", 0}, RuleCase{"TermID", 6, false, "", 0},
                     RuleCase{"NRC", -1, false, "", 0}, RuleCase{"FontSize", 0, false, "", 0},
-                    RuleCase{"HostType", 4, false, "", 0}, RuleCase{"Port", -23, false, "", 0},
+                    RuleCase{"HostType", 4, true, "", 0}, RuleCase{"HostType", 5, false, "", 0},
+                    RuleCase{"Port", -23, false, "", 0}, RuleCase{"SshLoginScript", 2, false, "", 0},
                     RuleCase{"LocalEcho", -7, false, "", 0}, RuleCase{"AutoWrap", 2, false, "", 0},
                     RuleCase{"DataLength", 7, true, "", 0}, RuleCase{"columns", 100, true, "", 0}));
 

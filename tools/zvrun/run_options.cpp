@@ -58,6 +58,22 @@ bool ParseHost(const std::string& text, RunOptions& options, std::string& error)
     return true;
 }
 
+// [USER@]HOST[:PORT] with port 22 unless given; the user is what precedes the
+// last "@".
+bool ParseSshTarget(const std::string& text, RunOptions& options, std::string& error) {
+    options.port = 22;
+    const size_t at = text.rfind('@');
+    if (at == std::string::npos) {
+        return ParseHost(text, options, error);
+    }
+    if (at == 0) {
+        error = "bad user in: " + text;
+        return false;
+    }
+    options.userName = text.substr(0, at);
+    return ParseHost(text.substr(at + 1), options, error);
+}
+
 class CParser {
 public:
     explicit CParser(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
@@ -115,7 +131,7 @@ bool CParser::Value(const std::string& name, std::string& value) {
 
 bool CParser::ChooseSource(SessionSource source, const std::string& name) {
     if (m_sourceChosen) {
-        return Fail("only one of --session, --host and --local may be given (" + name + ")");
+        return Fail("only one of --session, --host, --ssh and --local may be given (" + name + ")");
     }
     m_sourceChosen = true;
     m_options.source = source;
@@ -130,6 +146,14 @@ bool CParser::Option(const std::string& name) {
     if (name == "--host") {
         return ChooseSource(SessionSource::Host, name) && Value(name, value) &&
                ParseHost(value, m_options, m_result.error);
+    }
+    if (name == "--ssh") {
+        return ChooseSource(SessionSource::Ssh, name) && Value(name, value) &&
+               ParseSshTarget(value, m_options, m_result.error);
+    }
+    if (name == "--accept-new-host-key") {
+        m_options.acceptNewHostKey = true;
+        return true;
     }
     if (name == "--local") {
         return ChooseSource(SessionSource::Local, name);
@@ -166,11 +190,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageText() {
-    return "usage: zvrun [--session FILE | --host NAME[:PORT] | --local] [--set KEY=VALUE]...\n"
-           "             [--timeout SECONDS] [--screen] SCRIPT.zvs\n"
+    return "usage: zvrun [--session FILE | --host NAME[:PORT] | --ssh [USER@]HOST[:PORT] | --local]\n"
+           "             [--set KEY=VALUE]... [--accept-new-host-key] [--timeout SECONDS] [--screen]\n"
+           "             SCRIPT.zvs\n"
            "       zvrun --help\n"
            "Runs a ZorvaneScript against one session without a window. The script and\n"
-           "the session file may be pipes (each input is read once).\n"
+           "the session file may be pipes (each input is read once). An SSH host key\n"
+           "that ~/.ssh/known_hosts does not hold is refused unless --accept-new-host-key\n"
+           "is given (it is then added); a changed key is always refused.\n"
            "Exit status: 0 the script ended, 1 script error, 2 no connection, 3 time-out,\n"
            "4 bad option, unknown setting or unreadable file, 5 output not written.\n";
 }

@@ -1,6 +1,7 @@
 // The command line of zvrun:
-//   zvrun [--session FILE | --host NAME[:PORT] | --local] [--set KEY=VALUE]...
-//         [--timeout SECONDS] [--screen] SCRIPT.zvs
+//   zvrun [--session FILE | --host NAME[:PORT] | --ssh [USER@]HOST[:PORT] | --local]
+//         [--set KEY=VALUE]... [--accept-new-host-key] [--timeout SECONDS] [--screen]
+//         SCRIPT.zvs
 //   zvrun --help
 #pragma once
 
@@ -24,6 +25,7 @@ enum class SessionSource {
     DefaultTemplate,  // the "default" template (with the --set values)
     SessionFile,      // --session FILE
     Host,             // --host NAME[:PORT]: Telnet to that host
+    Ssh,              // --ssh [USER@]HOST[:PORT]: SSH to that host
     Local,            // --local: the Local loop-back
 };
 
@@ -32,6 +34,9 @@ struct RunOptions {
     std::string sessionFile;
     std::string hostName;
     int port = 23;
+    std::string userName;  // --ssh USER@: the session's UserID
+    // An SSH host key that known_hosts does not hold is accepted and added.
+    bool acceptNewHostKey = false;
     // KEY=VALUE pairs in command-line order; KEY may carry an element index ("ButtonCaption[2]").
     std::vector<std::pair<std::string, std::string>> settings;
     std::optional<int> timeoutSeconds;

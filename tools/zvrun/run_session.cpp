@@ -10,6 +10,7 @@
 #include "settings/session_schema.h"
 #include "tools/zvrun/session_setup.h"
 #include "tools/zvrun/zvrun_io.h"
+#include "transport/ssh_transport.h"
 
 namespace {
 
@@ -139,6 +140,9 @@ int CRunSession::Prepare() {
     const int hostType = settings.GetInt(setting::HostType);
     if (!m_session->CreateTransport()) {
         return Fail(kExitNoConnection, "no transport for connection type " + std::to_string(hostType));
+    }
+    if (auto* ssh = dynamic_cast<CSshTransport*>(m_session->Transport())) {
+        ssh->SetAcceptNewHostKeys(m_options.acceptNewHostKey);
     }
     m_session->SetTitle(m_options.source == SessionSource::SessionFile
                             ? m_options.sessionFile

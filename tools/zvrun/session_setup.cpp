@@ -145,6 +145,14 @@ bool LoadSessionSource(const RunOptions& options, CSessionSettings& settings, Ke
         SetText(settings, "HostName", options.hostName);
         SetText(settings, "Proxy", "");
         SetInt(settings, "Port", options.port);
+    } else if (options.source == SessionSource::Ssh) {
+        SetInt(settings, "HostType", kHostSsh);
+        SetText(settings, "HostName", options.hostName);
+        SetText(settings, "Proxy", "");
+        SetInt(settings, "Port", options.port);
+        if (!options.userName.empty()) {
+            SetText(settings, "UserID", options.userName);
+        }
     } else if (options.source == SessionSource::Local) {
         SetInt(settings, "HostType", kHostLocal);
     }
