@@ -8,10 +8,13 @@
 
 #include "session/display_font.h"
 #include "session/doc_dialogs.h"
+#include "session/ssh_dialogs.h"
+#include "session/ssh_prompts.h"
 #include "session/view_damage.h"
 #include "session/vt420_view.h"
 #include "settings/session_schema.h"
 #include "shell/command_ids.h"
+#include "transport/transport_factory.h"
 
 namespace {
 
@@ -52,6 +55,10 @@ CDocPrompts DefaultPrompts(IPlatform& platform) {
             [&doc](const std::string& name) { return doc.SaveTemplate(name); }, QApplication::activeWindow());
         dialog.exec();
     };
+    prompts.hostKey = [](const SshHostKey& key) { return AskHostKey(key, QApplication::activeWindow()); };
+    prompts.password = [](const std::string& user, const std::string& host) {
+        return AskSshPassword(user, host, QApplication::activeWindow());
+    };
     return prompts;
 }
 
@@ -67,11 +74,24 @@ CVT420Doc::CVT420Doc(IPlatform& platform, CTapiDialer* dialer, QObject* parent)
       prompts_(DefaultPrompts(platform)) {
     session_->Terminal().SetViews(damage_.get());
     session_->SetEvents(this);
+    // The questions go through prompts_ as it is when they are asked, so that
+    // a test's SetPrompts answers them.
+    sshPrompts_ = std::make_unique<CSshWindowPrompts>(
+        this,
+        [this](const SshHostKey& key) {
+            const BusyScope busy(busy_);
+            return prompts_.hostKey ? prompts_.hostKey(key) : HostKeyDecision::Cancel;
+        },
+        [this](const std::string& user, const std::string& host) {
+            const BusyScope busy(busy_);
+            return prompts_.password ? prompts_.password(user, host) : std::nullopt;
+        });
 }
 
 // The session stops (scripts, then the reader) while this object and its
 // collector still take the reports; their queued calls die with them.
 CVT420Doc::~CVT420Doc() {
+    sshPrompts_->Cancel();
     session_.reset();
 }
 
@@ -102,8 +122,15 @@ void CVT420Doc::LoadDefaultTemplate() {
 
 // Prepares the engine (which may start the login script) and starts the reader.
 bool CVT420Doc::StartSession() {
+    AttachSshPrompts();
     session_->Prepare();
     return session_->Start();
+}
+
+void CVT420Doc::AttachSshPrompts() {
+    if (auto* ssh = dynamic_cast<CSshTransport*>(session_->Transport())) {
+        ssh->SetPrompts(sshPrompts_.get());
+    }
 }
 
 bool CVT420Doc::OnNewDocument(const ConnectionDialog& askConnection) {
@@ -127,7 +154,7 @@ bool CVT420Doc::OnOpenDocument(const QString& path) {
         session_->Platform().MessageBox(error, CTransport::kAppCaption, MB_OK | MB_ICONWARNING);
         return false;
     }
-    // CreateTransport refuses a HostType other than 0 to 3, and a modem
+    // CreateTransport refuses a HostType other than 0 to 4, and a modem
     // session without a dialer.
     if (!session_->CreateTransport() || !StartSession()) {
         return false;
@@ -141,9 +168,27 @@ bool CVT420Doc::OpenHostSession(const QString& host, int port) {
     Settings().SetString(setting::HostName, host.toStdString());
     Settings().SetInt(setting::Port, port);
     Settings().SetInt(setting::HostType, 0);
-    if (!session_->CreateTransportForChoice(0)) {
+    return StartNamedHost(kChoiceTelnet);
+}
+
+bool CVT420Doc::OpenSshSession(const QString& user, const QString& host, int port) {
+    LoadDefaultTemplate();
+    Settings().SetString(setting::HostName, host.toStdString());
+    Settings().SetString(setting::Proxy, "");
+    Settings().SetInt(setting::Port, port);
+    Settings().SetInt(setting::HostType, kHostTypeSsh);
+    if (!user.isEmpty()) {
+        Settings().SetString(setting::UserID, user.toStdString());
+    }
+    return StartNamedHost(kChoiceSsh);
+}
+
+// A session to the host the settings name, titled "New Connection to" it.
+bool CVT420Doc::StartNamedHost(int choice) {
+    if (!session_->CreateTransportForChoice(choice)) {
         return false;
     }
+    AttachSshPrompts();
     session_->Prepare();
     title_ = QStringLiteral("New Connection to ") + QString::fromStdString(session_->Describe());
     session_->SetTitle(title_.toStdString());
@@ -199,6 +244,7 @@ bool CVT420Doc::ConfirmDisconnect() {
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    sshPrompts_->Cancel();  // a reader waiting for an SSH answer gives up
     session_->Disconnect(DispatchWhileWaiting());
     QApplication::restoreOverrideCursor();
     return true;

@@ -19,8 +19,10 @@
 #include "session/session.h"
 #include "settings/session_file.h"
 #include "settings/templates.h"
+#include "transport/ssh_transport.h"
 
 class CDamageCollector;
+class CSshWindowPrompts;
 class CVT420Doc;
 class CDisplayFont;
 class CVT420View;
@@ -36,13 +38,17 @@ struct CDocPrompts {
     std::function<QString()> scriptFile;
     // Runs the Save Settings As Template dialog.
     std::function<void(CVT420Doc& doc)> saveTemplate;
+    // An SSH host key that known_hosts does not hold.
+    std::function<HostKeyDecision(const SshHostKey& key)> hostKey;
+    // The SSH password of `user` at `host`; none when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& user, const std::string& host)> password;
 };
 
 class CVT420Doc : public QObject, public ICommandTarget, private ISessionEvents {
     Q_OBJECT
 public:
     // The New Connection dialog on the session's settings: the connection
-    // choice (0 Telnet, 1 Serial, 2 Local, 3 Modem, 4 Telnet Proxy), or -1
+    // choice (0 Telnet, 1 Serial, 2 Local, 3 Modem, 4 Telnet Proxy, 5 SSH), or -1
     // when the user cancelled.
     using ConnectionDialog = std::function<int(CSessionSettings& settings)>;
 
@@ -59,6 +65,9 @@ public:
     bool OnNewDocument(const ConnectionDialog& askConnection);
     bool OnOpenDocument(const QString& path);
     bool OpenHostSession(const QString& host, int port);
+    // An SSH session to `host` as `user` (empty: the template's UserID, or the
+    // local user).
+    bool OpenSshSession(const QString& user, const QString& host, int port);
 
     // The file the session was opened from or last saved to (empty for new).
     QString PathName() const { return pathName_; }
@@ -120,6 +129,8 @@ private:
     void DeliverDamage(const ViewDamage& damage);
     void LoadDefaultTemplate();
     bool StartSession();
+    bool StartNamedHost(int choice);
+    void AttachSshPrompts();
     void ToggleHistory();
     void ClearHistory();
     void ToggleCapture();
@@ -130,6 +141,8 @@ private:
     // Declared before the session: the reader thread reports to it until the
     // session has stopped.
     std::unique_ptr<CDamageCollector> damage_;
+    // The reader asks its SSH questions through it until the session stops.
+    std::unique_ptr<CSshWindowPrompts> sshPrompts_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CDisplayFont> font_;
     std::vector<CVT420View*> views_;

@@ -14,6 +14,9 @@ std::optional<Option> OptionFor(char letter) {
         case 'H':
         case 'h':
             return Option::Host;
+        case 'S':
+        case 's':
+            return Option::Ssh;
         case 'P':
         case 'p':
             return Option::P;
@@ -33,9 +36,9 @@ std::string WithoutQuotes(std::string name) {
     return name;
 }
 
-std::optional<int> PortFrom(const std::string& argument) {
+std::optional<int> PortFrom(const std::string& argument, int byDefault) {
     if (argument.empty()) {
-        return 23;
+        return byDefault;
     }
     int port = 0;
     const char* end = argument.data() + argument.size();
@@ -48,11 +51,25 @@ std::optional<int> PortFrom(const std::string& argument) {
 
 CommandLineTarget Target(CommandLineTarget::Kind kind, std::string path = {}, std::string host = {},
                          int port = 23) {
-    return CommandLineTarget{kind, std::move(path), std::move(host), port};
+    return CommandLineTarget{kind, std::move(path), std::move(host), port, {}};
+}
+
+CommandLineTarget SshTarget(const CommandLineRequest& request) {
+    const std::optional<int> port = PortFrom(request.argument, 22);
+    const size_t at = request.name.rfind('@');
+    CommandLineTarget target = Target(CommandLineTarget::Kind::SshHost, {}, request.name, port.value_or(0));
+    if (at != std::string::npos) {
+        target.user = request.name.substr(0, at);
+        target.host = request.name.substr(at + 1);
+    }
+    if (!port || target.host.empty() || (at != std::string::npos && target.user.empty())) {
+        return Target(CommandLineTarget::Kind::Error);
+    }
+    return target;
 }
 
 CommandLineTarget HostTarget(const CommandLineRequest& request) {
-    std::optional<int> port = PortFrom(request.argument);
+    std::optional<int> port = PortFrom(request.argument, 23);
     if (!port) {
         return Target(CommandLineTarget::Kind::Error);
     }
@@ -109,6 +126,8 @@ CommandLineTarget ResolveCommandLine(const CommandLineRequest& request,
             return Target(Kind::SessionFile, request.name);
         case Option::Host:
             return HostTarget(request);
+        case Option::Ssh:
+            return SshTarget(request);
         default:
             break;
     }

@@ -29,9 +29,11 @@ const char kBadCommPort[] = "Invalid comm port name.";
 const char kBadBaudRate[] = "Invalid baud rate.";
 const char kBadPhoneNumber[] = "Invalid character in phone number.";
 const char kNoHostOrProxy[] = "Please specify address of both host and proxy.";
+const char kBadSshPort[] = "Invalid SSH port number.";
 
 const QStringList kTelnetPorts{"Telnet", "Echo"};
 const QStringList kProxyPorts{"Telnet", ""};
+const QStringList kSshPorts{"22"};
 const QStringList kCommPorts{"COM1", "COM2", "COM3", "COM4"};
 const QStringList kBaudRates{"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "51200"};
 const QStringList kDataLengths{"6", "7", "8"};
@@ -191,6 +193,46 @@ bool CTelnetPanel::Apply(CSessionSettings& settings) {
     settings.SetString(setting::Proxy, "");
     AddHost(Profile(), host);
     Profile().WriteString(kSection, "TelnetPort", portText);
+    return true;
+}
+
+// ------------------------------------------------------------ SSH
+
+CSshPanel::CSshPanel(IPlatform& platform, QWidget* parent) : CConnectionPanel(platform, parent) {
+    host_ = HostList(Profile());
+    port_ = EditableList(kSshPorts, ToQ(Profile().GetString(kSection, "SshPort", "22")), "port");
+    user_ = new QLineEdit(ToQ(Profile().GetString(kSection, "SshUser", "")));
+    user_->setObjectName("user");
+    QFormLayout* form = Form();
+    form->addRow("&Host:", host_);
+    form->addRow("&Port:", port_);
+    form->addRow("&User name:", user_);
+    Stack(this, {Group("SSH Connection", form)});
+}
+
+// The port is a number (no service names: "Telnet" is not an SSH port).
+bool CSshPanel::Apply(CSessionSettings& settings) {
+    const std::string host = HostText(host_->currentText());
+    if (host.empty()) {
+        return Refuse(kNoHost);
+    }
+    const std::string portText = HostText(port_->currentText());
+    const bool digits = !portText.empty() && portText.find_first_not_of("0123456789") == std::string::npos;
+    const int port = digits ? PortFromName(portText) : -1;
+    if (!IsUsablePort(port)) {
+        return Refuse(kBadSshPort);
+    }
+    const std::string user = HostText(user_->text());
+    settings.SetString(setting::HostName, host);
+    settings.SetInt(setting::Port, port);
+    settings.SetInt(setting::HostType, kHostSsh);
+    settings.SetString(setting::Proxy, "");
+    if (!user.empty()) {
+        settings.SetString(setting::UserID, user);
+    }
+    AddHost(Profile(), host);
+    Profile().WriteString(kSection, "SshPort", portText);
+    Profile().WriteString(kSection, "SshUser", user);
     return true;
 }
 

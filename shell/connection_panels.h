@@ -92,6 +92,19 @@ private:
     QComboBox* proxyPort_;
 };
 
+// SSH: host (with the recent hosts), port and user name (empty: the local user).
+class CSshPanel : public CConnectionPanel {
+    Q_OBJECT
+public:
+    explicit CSshPanel(IPlatform& platform, QWidget* parent = nullptr);
+    bool Apply(CSessionSettings& settings) override;
+
+private:
+    QComboBox* host_;
+    QComboBox* port_;
+    QLineEdit* user_;
+};
+
 // "COM" and decimal digits worth at least 1, in any case: the port number
 // (COM1 is 1), or 0 for any other text.
 int CommPortNumber(const std::string& text);

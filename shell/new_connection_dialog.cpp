@@ -19,7 +19,7 @@ constexpr struct {
     int port;
 } kPortNames[] = {{"Telnet", 23}, {"Finger", 79}, {"Systat", 11}, {"Echo", 7}};
 
-const QStringList kConnectionTypes{"Telnet", "Serial", "Local", "Modem", "Telnet Proxy"};
+const QStringList kConnectionTypes{"Telnet", "Serial", "Local", "Modem", "Telnet Proxy", "SSH"};
 
 }  // namespace
 
@@ -108,6 +108,8 @@ CConnectionPanel* CNewConnectionDlg::CreatePanel(int choice) {
             return new CModemPanel(platform_, placeholder_);
         case kChoiceTelnetProxy:
             return new CTelnetProxyPanel(platform_, placeholder_);
+        case kChoiceSsh:
+            return new CSshPanel(platform_, placeholder_);
         default:
             return nullptr;  // Local has no panel
     }

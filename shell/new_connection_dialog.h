@@ -29,7 +29,7 @@ public:
     CNewConnectionDlg(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr);
     ~CNewConnectionDlg() override;
 
-    // The chosen connection type, 0 to 4 (the kChoice* values of the transport factory).
+    // The chosen connection type, 0 to 5 (the kChoice* values of the transport factory).
     int Choice() const;
     // The panel shown for the chosen type; null for Local.
     QWidget* CurrentPanel() const;
@@ -46,9 +46,9 @@ private:
     QComboBox* type_ = nullptr;
     QWidget* placeholder_ = nullptr;
     QVBoxLayout* placeholderLayout_ = nullptr;
-    std::array<CConnectionPanel*, 5> panels_{};  // created on first use, owned as child widgets
+    std::array<CConnectionPanel*, 6> panels_{};  // created on first use, owned as child widgets
 };
 
 // Runs the dialog modally: the connection choice (0 Telnet, 1 Serial, 2 Local,
-// 3 Modem, 4 Telnet Proxy) with `settings` filled, or -1 when cancelled.
+// 3 Modem, 4 Telnet Proxy, 5 SSH) with `settings` filled, or -1 when cancelled.
 int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent);

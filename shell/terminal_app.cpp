@@ -98,6 +98,10 @@ bool CTerminalApp::ParseCommandLine(const std::vector<std::string>& items) {
         case CommandLineTarget::Kind::Host:
             OpenHostSession(QString::fromStdString(target.host), target.port);
             break;
+        case CommandLineTarget::Kind::SshHost:
+            OpenSshSession(QString::fromStdString(target.user), QString::fromStdString(target.host),
+                           target.port);
+            break;
         case CommandLineTarget::Kind::Nothing:
             break;
     }
@@ -116,6 +120,14 @@ CVT420Doc* CTerminalApp::OpenSessionFile(const QString& path) {
 CVT420Doc* CTerminalApp::OpenHostSession(const QString& host, int port) {
     auto doc = std::make_unique<CVT420Doc>(platform_, dialer_);
     if (!doc->OpenHostSession(host, port)) {
+        return nullptr;
+    }
+    return AdoptDocument(std::move(doc));
+}
+
+CVT420Doc* CTerminalApp::OpenSshSession(const QString& user, const QString& host, int port) {
+    auto doc = std::make_unique<CVT420Doc>(platform_, dialer_);
+    if (!doc->OpenSshSession(user, host, port)) {
         return nullptr;
     }
     return AdoptDocument(std::move(doc));

@@ -61,6 +61,7 @@ public:
     CVT420Doc* OpenSessionFile(const QString& path);
     // A Telnet session to `host` on `port`.
     CVT420Doc* OpenHostSession(const QString& host, int port);
+    CVT420Doc* OpenSshSession(const QString& user, const QString& host, int port);
     // A session file through the document path; the file joins the recent
     // files. Null when the file could not be opened.
     CVT420Doc* OpenDocumentFile(const QString& path);

@@ -58,6 +58,15 @@ void CommandLineTest::opens_data() {
     QTest::newRow("-p with two words") << QStringList{"-p", "a", "b"} << Kind::Nothing << "" << 23;
     QTest::newRow("empty items are no words")
         << QStringList{"", "work", ""} << Kind::SessionFile << "work" << 23;
+    QTest::newRow("-S host") << QStringList{"-S", "h"} << Kind::SshHost << "h" << 22;
+    QTest::newRow("-S user@host port")
+        << QStringList{"-S", "me@h", "2222"} << Kind::SshHost << "me@h" << 2222;
+    QTest::newRow("-s joined, last @ splits") << QStringList{"-sa@b@h"} << Kind::SshHost << "a@b@h" << 22;
+    QTest::newRow("-S skips files") << QStringList{"-S", "work"} << Kind::SshHost << "work" << 22;
+
+    QTest::newRow("-S without a user before @") << QStringList{"-S", "@h"} << Kind::Error << "" << 0;
+    QTest::newRow("-S without a host after @") << QStringList{"-S", "me@"} << Kind::Error << "" << 0;
+    QTest::newRow("-S port not a number") << QStringList{"-S", "h", "ssh"} << Kind::Error << "" << 0;
 
     QTest::newRow("unknown option") << QStringList{"-X", "work"} << Kind::Error << "" << 0;
     QTest::newRow("a lone dash") << QStringList{"-"} << Kind::Error << "" << 0;
@@ -88,6 +97,11 @@ void CommandLineTest::opens() {
     }
     if (kind == Kind::Host) {
         QCOMPARE(QString::fromStdString(target.host), what);
+        QCOMPARE(target.port, port);
+    }
+    if (kind == Kind::SshHost) {
+        const std::string named = target.user.empty() ? target.host : target.user + "@" + target.host;
+        QCOMPARE(QString::fromStdString(named), what);
         QCOMPARE(target.port, port);
     }
 }

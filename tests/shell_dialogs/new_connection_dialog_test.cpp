@@ -10,6 +10,7 @@
 #include "settings/host_list.h"
 #include "tests/common/test_platform.h"
 #include "tests/platform_qt/modal_helper.h"
+#include "transport/transport_factory.h"
 
 namespace {
 
@@ -139,8 +140,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("New Connection"));
         QCOMPARE(dialog.Choice(), 0);
         auto* type = dialog.findChild<QComboBox*>("connectionType");
-        QCOMPARE(type->count(), 5);
+        QCOMPARE(type->count(), 6);
         QCOMPARE(type->itemText(4), QString("Telnet Proxy"));
+        QCOMPARE(type->itemText(5), QString("SSH"));
         QCOMPARE(Field<QComboBox>(dialog, "host")->count(), 0);
         QCOMPARE(TextOf(dialog, "host"), QString());
         QCOMPARE(TextOf(dialog, "port"), QString("Telnet"));
@@ -199,6 +201,65 @@ private slots:
             SetText(dialog, "port", "23");
             ClickOk(dialog);
             QVERIFY(Accepted(dialog));
+        }
+    }
+
+    // The SSH panel writes an SSH session, keeps the template's UserID when no
+    // user is typed, and offers its last port and user next time.
+    void sshWritesHostPortAndUser() {
+        const struct {
+            const char* port;
+            int number;
+            const char* user;
+            const char* userId;
+        } cases[] = {{"22", 22, "", "template-user"}, {"2222", 2222, " me ", "me"}};
+        for (const auto& c : cases) {
+            init();
+            settings_->SetString(setting::Proxy, "oldproxy");
+            settings_->SetString(setting::UserID, "template-user");
+            AddHost(Profile(), "older");
+            CNewConnectionDlg& dialog = Open(kChoiceSsh);
+            QCOMPARE(TextOf(dialog, "port"), QString("22"));
+            QCOMPARE(TextOf(dialog, "host"), QString("older"));
+            SetText(dialog, "host", " box.example ");
+            SetText(dialog, "port", c.port);
+            SetText(dialog, "user", c.user);
+            ClickOk(dialog);
+            QVERIFY(Accepted(dialog));
+            QCOMPARE(settings_->GetInt(setting::HostType), kHostSsh);
+            QCOMPARE(settings_->GetString(setting::HostName), std::string("box.example"));
+            QCOMPARE(settings_->GetInt(setting::Port), c.number);
+            QCOMPARE(settings_->GetString(setting::UserID), std::string(c.userId));
+            QCOMPARE(settings_->GetString(setting::Proxy), std::string());
+            QCOMPARE(ReadHostList(Profile()), (std::vector<std::string>{"box.example", "older"}));
+            QCOMPARE(Profile().GetInt("Transport", "Type", -1), kChoiceSsh);
+            QVERIFY(platform_->messages.empty());
+
+            CNewConnectionDlg& again = Open();
+            QCOMPARE(again.Choice(), kChoiceSsh);
+            QCOMPARE(TextOf(again, "port"), QString(c.port));
+            QCOMPARE(TextOf(again, "user"), QString(c.user).trimmed());
+        }
+    }
+
+    void sshRefusals() {
+        const struct {
+            const char* host;
+            const char* port;
+            const char* message;
+        } cases[] = {
+            {"", "22", "Please input host name or address."}, {"h", "", "Invalid SSH port number."},
+            {"h", "0", "Invalid SSH port number."},           {"h", "Telnet", "Invalid SSH port number."},
+            {"h", "22a", "Invalid SSH port number."},         {"h", "65536", "Invalid SSH port number."},
+        };
+        for (const auto& c : cases) {
+            init();
+            CNewConnectionDlg& dialog = Open(kChoiceSsh);
+            SetText(dialog, "host", c.host);
+            SetText(dialog, "port", c.port);
+            ExpectRefused(c.message);
+            QVERIFY(ReadHostList(Profile()).empty());
+            QCOMPARE(settings_->GetInt(setting::HostType), 0);
         }
     }
 
