@@ -1,8 +1,14 @@
 // transport_bench: how fast a Telnet session displays a large stream from a
 // loopback peer, terminal engine included, next to the engine alone.
 //
-//   transport_bench [--repeat K] [--rounds N] FILE
+//   transport_bench [--repeat K] [--rounds N] [--ssh USER@HOST:PORT] FILE
 //   transport_bench --help
+//
+// With --ssh an SSH session is measured as well: its shell (with the pty in
+// raw mode) writes FILE K times with `cat` and exits. Its time runs from
+// sending that command line until the reader has ended; the handshake and the
+// login are not counted. The host must know the client's key (~/.ssh) and
+// read FILE; an unknown host key is accepted.
 //
 // A peer thread sends FILE (255 doubled, as Telnet requires) K times over a
 // loopback connection and closes; the session's reader receives, filters and
@@ -27,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,24 +41,48 @@
 #include "settings/session_schema.h"
 #include "tools/headless_session/headless_session.h"
 #include "transport/engine_link.h"
+#include "transport/ssh_transport.h"
 #include "transport/telnet_transport.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kUsage[] = "usage: transport_bench [--repeat K] [--rounds N] FILE\n";
+constexpr char kUsage[] = "usage: transport_bench [--repeat K] [--rounds N] [--ssh USER@HOST:PORT] FILE\n";
 constexpr char kHelp[] =
     "Compares how fast a Telnet session from a loopback peer displays FILE with the engine alone.\n"
     "  --repeat K   send FILE K times per round (default 1)\n"
     "  --rounds N   alternate the two measurements N times and keep the best (default 5)\n"
+    "  --ssh USER@HOST:PORT  also measure an SSH session whose shell cats FILE\n"
     "  --help       print this text\n";
 
 double ThreadCpuSeconds();
 
 class CClosedSignal : public ITransportViews {
 public:
-    void ConnectionStateChanged(TransportState) override {}
+    // On the reader thread: its CPU time so far is the connection's set-up.
+    void ConnectionStateChanged(TransportState state) override {
+        if (state != TransportState::Connected) {
+            return;
+        }
+        const double cpu = ThreadCpuSeconds();
+        {
+            std::lock_guard guard(lock_);
+            connected_ = true;
+            setupCpu_ = cpu;
+        }
+        changed_.notify_all();
+    }
+    // False when the connection ended without connecting.
+    bool WaitConnected() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return connected_ || closed_; });
+        return connected_;
+    }
+    double SetupCpu() {
+        std::lock_guard guard(lock_);
+        return setupCpu_;
+    }
     // Runs on the reader thread as its last step: its CPU time is the whole
     // receive path (socket, filter, ring, engine).
     void ConnectionClosed() override {
@@ -74,6 +105,8 @@ public:
 
 private:
     double readerCpu_ = 0;
+    double setupCpu_ = 0;
+    bool connected_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
     bool closed_ = false;
@@ -161,6 +194,56 @@ Timing SessionTiming(const std::vector<uint8_t>& stream, long repeat) {
     return {seconds, views.ReaderCpu()};
 }
 
+struct SshTarget {
+    std::string user;
+    std::string host;
+    int port = 22;
+};
+
+// USER@HOST:PORT
+bool ParseSshTarget(const std::string& text, SshTarget& target) {
+    const size_t at = text.rfind('@');
+    const size_t colon = text.rfind(':');
+    if (at == std::string::npos || colon == std::string::npos || colon < at) {
+        return false;
+    }
+    target.user = text.substr(0, at);
+    target.host = text.substr(at + 1, colon - at - 1);
+    target.port = std::atoi(text.c_str() + colon + 1);
+    return !target.user.empty() && !target.host.empty() && target.port > 0;
+}
+
+Timing SshTiming(const std::string& path, long repeat, const SshTarget& target) {
+    CHeadlessSession session(HostOutput::Drop);
+    CVT420Terminal& terminal = session.Engine();
+    terminal.Settings().SetInt(setting::HostType, kHostTypeSsh);
+    terminal.Settings().SetString(setting::HostName, target.host);
+    terminal.Settings().SetInt(setting::Port, target.port);
+    terminal.Settings().SetString(setting::UserID, target.user);
+    terminal.Prepare();
+    CClosedSignal views;
+    CSshTransport transport(session.Platform());
+    transport.SetAcceptNewHostKeys(true);
+    CEngineLink link(terminal, transport);
+    transport.SetViews(&views);
+    transport.Start();
+    if (!views.WaitConnected()) {
+        const std::optional<ConnectAttempt> attempt = transport.LastConnectAttempt();
+        std::fprintf(stderr, "ssh: %s\n", attempt ? attempt->failure.c_str() : "no connection");
+        return {1e9, 1e9};  // never the best
+    }
+    std::string command = "stty raw -echo; cat";
+    for (long pass = 0; pass < repeat; ++pass) {
+        command += " '" + path + "'";
+    }
+    command += "; exit\r";
+    const Clock::time_point start = Clock::now();
+    transport.Send(reinterpret_cast<const uint8_t*>(command.data()), command.size());
+    views.Wait();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {seconds, views.ReaderCpu() - views.SetupCpu()};
+}
+
 // Exactly the loop of `vtreplay --bench`: the seconds spent inside Receive.
 Timing EngineTiming(const std::vector<uint8_t>& stream, long repeat) {
     CHeadlessSession session(HostOutput::Drop);
@@ -182,6 +265,7 @@ Timing Best(const Timing& a, const Timing& b) {
 int main(int argc, char** argv) {
     long repeat = 1;
     long rounds = 5;
+    std::optional<SshTarget> ssh;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -194,6 +278,13 @@ int main(int argc, char** argv) {
             repeat = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--ssh" && i + 1 < argc) {
+            SshTarget target;
+            if (!ParseSshTarget(argv[++i], target)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ssh = target;
         } else {
             path = arg;
         }
@@ -208,9 +299,18 @@ int main(int argc, char** argv) {
     const double megabytes = static_cast<double>(stream.size()) * static_cast<double>(repeat) / 1e6;
     Timing session = SessionTiming(stream, repeat);
     Timing engine = EngineTiming(stream, repeat);
+    Timing secure = ssh ? SshTiming(path, repeat, *ssh) : Timing{};
     for (long round = 1; round < rounds; ++round) {
         session = Best(session, SessionTiming(stream, repeat));
         engine = Best(engine, EngineTiming(stream, repeat));
+        if (ssh) {
+            secure = Best(secure, SshTiming(path, repeat, *ssh));
+        }
+    }
+    if (ssh) {
+        std::printf(
+            "%.1f MB  wall: ssh session %.1f MB/s (%.0f %% of the Telnet session)  cpu: reader %.1f MB/s\n",
+            megabytes, megabytes / secure.wall, 100.0 * session.wall / secure.wall, megabytes / secure.cpu);
     }
     std::printf(
         "%.1f MB  wall: session %.1f MB/s, engine only %.1f MB/s (%.0f %%)  "
