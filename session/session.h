@@ -55,8 +55,8 @@ public:
     void SetEvents(ISessionEvents* events) { events_ = events; }
 
     // Creates the transport that the HostType setting names (0 Telnet,
-    // 1 Serial, 2 Local, 3 Modem) or, with a New Connection choice, the one
-    // the choice names (4 is Telnet through a proxy). False when there is
+    // 1 Serial, 2 Local, 3 Modem, 4 SSH) or, with a New Connection choice, the
+    // one the choice names (4 is Telnet through a proxy, 5 SSH). False when there is
     // none; a session has one transport for its whole life.
     bool CreateTransport();
     bool CreateTransportForChoice(int choice);
