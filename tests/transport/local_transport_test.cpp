@@ -154,9 +154,10 @@ TEST(TransportFactory, CreatesByChoiceAndHostType) {
         int hostTypeType;  // -1: nothing created
     } cases[] = {{0, kHostTelnet, kHostTelnet},
                  {2, kHostLocal, kHostLocal},
-                 {4, kHostTelnet, -1},
+                 {4, kHostTelnet, kHostSsh},
+                 {5, kHostSsh, -1},
                  {-1, -1, -1},
-                 {5, -1, -1},
+                 {6, -1, -1},
                  {1000, -1, -1}};
     for (const Case& c : cases) {
         const auto byChoice = CreateTransportForChoice(c.code, platform);
