@@ -145,39 +145,45 @@ bool CSshTransport::Open() {
         std::lock_guard guard(attemptLock_);
         attempt_ = ConnectAttempt{host_, port_, {}};
     }
+    return ConnectSocket() && CreateSession() && Handshake() && CheckHostKey() && Login() && OpenShell();
+}
+
+// The TCP connection. libssh gets a descriptor of its own for it; ours stays
+// for Abort, which shuts the connection down under any wait of libssh.
+bool CSshTransport::ConnectSocket() {
     ConnectResult result = ConnectTcp(host_, port_, StopSignal().Fd(), connectTimeout_);
     if (result.outcome != ConnectOutcome::Connected) {
         return Failed(std::move(result.failure));
     }
     WatchForDeadPeer(result.socket.Get());
-    // libssh gets its own descriptor of the socket and closes it itself; ours
-    // stays for Abort, which shuts the connection down under any wait of libssh.
     const int forLibssh = ::fcntl(result.socket.Get(), F_DUPFD_CLOEXEC, 0);
     if (forLibssh < 0) {
         return Failed("cannot duplicate the socket");
     }
-    {
-        std::lock_guard guard(socketLock_);
-        socket_ = result.socket.Release();
-    }
+    std::lock_guard guard(socketLock_);
+    socket_ = result.socket.Release();
     libsshSocket_ = forLibssh;
+    return true;
+}
+
+// A libssh session on the connected socket: the user, the known_hosts file and
+// default keys of $HOME/.ssh, no ssh_config, no logging (nothing of a login
+// ever reaches a log), and the handshake's time limit.
+bool CSshTransport::CreateSession() {
     ssh_ = std::make_unique<Ssh>();
     ssh_->session.reset(ssh_new());
     if (!ssh_->session) {
-        ::close(forLibssh);
-        libsshSocket_ = -1;
         return Failed("cannot create an SSH session");
     }
     ssh_->user = UserName();
-    ssh_->knownHosts = SshFolder() + "/known_hosts";
-    ssh_session session = ssh_->session.get();
     const std::string folder = SshFolder();
+    ssh_->knownHosts = folder + "/known_hosts";
     const long timeout = connectTimeout_.count() > 0
                              ? std::max<long>(1, static_cast<long>((connectTimeout_.count() + 999) / 1000))
                              : static_cast<long>(kDefaultHandshakeTimeout.count());
     const int noConfig = 0;
     const int logLevel = SSH_LOG_NOLOG;
-    socket_t fd = forLibssh;
+    ssh_session session = ssh_->session.get();
     ssh_options_set(session, SSH_OPTIONS_LOG_VERBOSITY, &logLevel);
     ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
     ssh_options_set(session, SSH_OPTIONS_HOST, host_.c_str());
@@ -186,12 +192,11 @@ bool CSshTransport::Open() {
     ssh_options_set(session, SSH_OPTIONS_SSH_DIR, folder.c_str());
     ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, ssh_->knownHosts.c_str());
     ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
+    socket_t fd = libsshSocket_;
     if (ssh_options_set(session, SSH_OPTIONS_FD, &fd) != SSH_OK) {
-        ::close(forLibssh);
-        libsshSocket_ = -1;
         return Failed("cannot hand the socket to libssh");
     }
-    return Handshake() && CheckHostKey() && Login() && OpenShell();
+    return true;
 }
 
 bool CSshTransport::Handshake() {

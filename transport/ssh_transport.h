@@ -92,6 +92,8 @@ private:
     enum class Received { Data, Nothing, Closed };
 
     bool Failed(std::string why);
+    bool ConnectSocket();
+    bool CreateSession();
     bool Handshake();
     bool CheckHostKey();
     bool Login();
