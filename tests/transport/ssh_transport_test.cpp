@@ -321,7 +321,10 @@ TEST_F(SshDaemonTest, LargePasteReachesTheHostFile) {
         paste += text + "\r";
     }
     { std::ofstream(base + ".expected", std::ios::binary) << expected; }
-    ASSERT_TRUE(Run("stty -echo; cat > /tmp/zv_ssh_paste_$$.got; echo CAT-$((1+2)).", "stty -echo"));
+    // The paste goes out once the shell has run stty (the line discipline is
+    // in its cooked mode again); `cat` then reads what waits in the terminal.
+    ASSERT_TRUE(Run("stty -echo; echo READY-$((2+3)).; cat > /tmp/zv_ssh_paste_$$.got; echo CAT-$((1+2)).",
+                    "READY-5."));
     ASSERT_TRUE(session_->Send(paste));
     ASSERT_TRUE(session_->Send("\x04"));
     ASSERT_TRUE(session_->sink.WaitForText("CAT-3.", std::chrono::seconds(120)));
