@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -43,10 +44,19 @@ protected:
         ::unsetenv("SSH_AUTH_SOCK");
     }
 
-    // zvrun's HOME (and so its ~/.ssh) is a fresh folder.
+    // zvrun's HOME (and so its ~/.ssh) is a fresh folder; the other tests of
+    // the program get the HOME they started with back.
     void UseHome(bool withKey) {
+        if (const char* home = std::getenv("HOME"); home != nullptr && !savedHome_) {
+            savedHome_ = home;
+        }
         home_ = daemon_->MakeClientHome(withKey);
         ::setenv("HOME", home_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedHome_) {
+            ::setenv("HOME", savedHome_->c_str(), 1);
+        }
     }
 
     std::string Target() const {
@@ -63,6 +73,7 @@ protected:
     static CTestSshDaemon* daemon_;
     CScratch scratch_;
     std::string home_;
+    std::optional<std::string> savedHome_;
 };
 
 CTestSshDaemon* ZvrunSshTest::daemon_ = nullptr;
