@@ -107,8 +107,9 @@ void CPageButtons::ShowRow(int row) {
     caption_->setText(ToQ(settings_.GetButtonCaption(row)));
     // An action no entry stands for shows no choice (and Set keeps it).
     action_->setCurrentIndex(button.action >= 0 && button.action < kActions.size() ? button.action : -1);
-    shownString_ = ToQ(ShownString(button.action, button.string));
-    string_->setPlainText(shownString_);
+    string_->setPlainText(ToQ(ShownString(button.action, button.string)));
+    // As the edit holds it: it turns CR LF into line feeds.
+    shownString_ = string_->toPlainText();
 }
 
 void CPageButtons::Set() {

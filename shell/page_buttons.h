@@ -37,7 +37,7 @@ private:
     CSessionSettings& settings_;
     IPlatform& platform_;
     int row_ = 0;
-    QString shownString_;  // the string as ShowRow put it into the edit
+    QString shownString_;  // the string edit's text as ShowRow left it
     QListWidget* list_;
     QLabel* number_;
     QLineEdit* caption_;
