@@ -16,7 +16,6 @@
 
 namespace {
 
-const char kCaption[] = "Zorvane";
 const char kBadSequence[] = "Invalid format in sequence.";
 
 constexpr int kButtons = 32;
@@ -47,8 +46,7 @@ QString ButtonRowText(int i, const std::string& caption) {
     return QString::asprintf("Button #%02d: ", i + 1) + ToQ(caption);
 }
 
-CPageButtons::CPageButtons(CSessionSettings& settings, IPlatform& platform, QWidget* parent)
-    : QWidget(parent), settings_(settings), platform_(platform) {
+CPageButtons::CPageButtons(CSettingsSheet& sheet) : CSettingsPage(sheet, "Buttons"), settings_(Settings()) {
     list_ = new QListWidget;
     list_->setObjectName("buttons");
     number_ = new QLabel;
@@ -81,14 +79,17 @@ CPageButtons::CPageButtons(CSessionSettings& settings, IPlatform& platform, QWid
     layout->addWidget(set, 0, Qt::AlignRight);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) {
+        if (row >= 0 && !IsFilling()) {
             ShowRow(row);
         }
     });
     connect(set, &QPushButton::clicked, this, &CPageButtons::Set);
 }
 
-void CPageButtons::Fill() {
+bool CPageButtons::ExchangeSettings(bool save) {
+    if (save) {
+        return true;
+    }
     {
         const QSignalBlocker quiet(list_);
         list_->clear();
@@ -98,6 +99,7 @@ void CPageButtons::Fill() {
         list_->setCurrentRow(0);
     }
     ShowRow(0);
+    return true;
 }
 
 void CPageButtons::ShowRow(int row) {
@@ -120,7 +122,7 @@ void CPageButtons::Set() {
     if (action == stored.action && text == shownString_) {
         string = stored.string;  // untouched: exactly as stored, whatever the edit made of it
     } else if (action == kSendSequence && !DecodeSequence(string)) {
-        platform_.MessageBox(kBadSequence, kCaption, MB_OK | MB_ICONWARNING);
+        ShowMessage(kBadSequence);
         return;
     }
     const std::string caption = FromQ(caption_->text());

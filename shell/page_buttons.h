@@ -3,10 +3,9 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <string>
 
-#include "platform/platform.h"
+#include "shell/settings_page.h"
 
 class CSessionSettings;
 class QComboBox;
@@ -18,15 +17,14 @@ class QPlainTextEdit;
 // The list row of button i (0 to 31): "Button #%02d: %s" with i + 1 and the caption.
 QString ButtonRowText(int i, const std::string& caption);
 
-class CPageButtons : public QWidget {
+class CPageButtons : public CSettingsPage {
     Q_OBJECT
 public:
-    CPageButtons(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr);
+    explicit CPageButtons(CSettingsSheet& sheet);
 
-    // Fills the 32 rows and shows the first.
-    void Fill();
-    // Every change was stored by "Set"; always accepted.
-    bool Store() { return true; }
+    // Filling lists the 32 rows and shows the first. Storing adds nothing:
+    // "Set" stored every change.
+    bool ExchangeSettings(bool save) override;
 
     int SelectedRow() const { return row_; }
 
@@ -35,7 +33,6 @@ private:
     void Set();
 
     CSessionSettings& settings_;
-    IPlatform& platform_;
     int row_ = 0;
     QString shownString_;  // the string edit's text as ShowRow left it
     QListWidget* list_;

@@ -20,7 +20,6 @@
 
 namespace {
 
-const char kCaption[] = "Zorvane";
 const char kSelectFirst[] = "Please select an attribute in attributes list.";
 
 constexpr int kCombinationRole = Qt::UserRole;
@@ -89,15 +88,19 @@ QGroupBox* ColorChooser(const char* title, CPaletteStrip* strip, QSlider* slider
 
 }  // namespace
 
-CPageColorMap::CPageColorMap(CSessionSettings& settings, IPlatform& platform, QWidget* parent)
-    : QWidget(parent), settings_(settings), platform_(platform) {
+CPageColorMap::CPageColorMap(CSettingsSheet& sheet)
+    : CSettingsPage(sheet, "Color Map"), settings_(Settings()) {
     auto* boxes = new QHBoxLayout;
     for (size_t i = 0; i < attributes_.size(); ++i) {
         attributes_[i] = new QCheckBox(kBoxes[i].text);
         attributes_[i]->setObjectName(kBoxes[i].name);
         boxes->addWidget(attributes_[i]);
         // clicked: the user's ticks only, never the page's own setChecked.
-        connect(attributes_[i], &QCheckBox::clicked, this, &CPageColorMap::BuildList);
+        connect(attributes_[i], &QCheckBox::clicked, this, [this] {
+            if (!IsFilling()) {
+                BuildList();
+            }
+        });
     }
     auto* attributeGroup = new QGroupBox("Attributes to be Mapped:");
     attributeGroup->setLayout(boxes);
@@ -146,7 +149,10 @@ CPageColorMap::CPageColorMap(CSessionSettings& settings, IPlatform& platform, QW
     connect(clear, &QPushButton::clicked, this, &CPageColorMap::Clear);
 }
 
-void CPageColorMap::Fill() {
+bool CPageColorMap::ExchangeSettings(bool save) {
+    if (save) {
+        return true;
+    }
     const int mask = InitialMask(settings_);
     for (size_t i = 0; i < attributes_.size(); ++i) {
         attributes_[i]->setChecked((mask & kBoxes[i].bit) != 0);
@@ -157,6 +163,7 @@ void CPageColorMap::Fill() {
     BuildList();
     foreStrip_->update();
     backStrip_->update();
+    return true;
 }
 
 int CPageColorMap::Mask() const {
@@ -196,7 +203,7 @@ void CPageColorMap::ShowSelectedRow() {
 bool CPageColorMap::SetMapping(int foreground, int background) {
     const int combination = SelectedCombination();
     if (combination < 0) {
-        platform_.MessageBox(kSelectFirst, kCaption, MB_OK | MB_ICONWARNING);
+        ShowMessage(kSelectFirst);
         return false;
     }
     mappedTo_->setChecked(foreground != -1);

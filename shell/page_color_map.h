@@ -3,10 +3,9 @@
 // colours of its own. The page edits the sheet's settings as the user works.
 #pragma once
 
-#include <QWidget>
 #include <array>
 
-#include "platform/platform.h"
+#include "shell/settings_page.h"
 
 class CSessionSettings;
 class CPaletteStrip;
@@ -14,21 +13,19 @@ class QCheckBox;
 class QSlider;
 class QTreeWidget;
 
-class CPageColorMap : public QWidget {
+class CPageColorMap : public CSettingsPage {
     Q_OBJECT
 public:
-    CPageColorMap(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr);
+    explicit CPageColorMap(CSettingsSheet& sheet);
 
-    // Checks the attributes the stored mapping depends on and builds the list.
-    void Fill();
-    // The mapping lives in the settings already; always accepted.
-    bool Store() { return true; }
+    // Filling checks the attributes the stored mapping depends on and builds
+    // the list. Storing adds nothing: the mapping is in the settings already.
+    bool ExchangeSettings(bool save) override;
 
     // The checked attribute bits (bold 1, underline 2, blink 4, reverse 8).
     int Mask() const;
     // The combination of the one selected row, or -1.
     int SelectedCombination() const;
-    const CSessionSettings& Settings() const { return settings_; }
 
 private:
     void BuildList();
@@ -40,7 +37,6 @@ private:
     void Clear();
 
     CSessionSettings& settings_;
-    IPlatform& platform_;
     std::array<QCheckBox*, 4> attributes_{};  // "Bold", "Underline", "Inverse", "Blink"
     QTreeWidget* list_;
     QCheckBox* mappedTo_;

@@ -51,8 +51,7 @@ public:
 
 }  // namespace
 
-CPagePalette::CPagePalette(CSessionSettings& settings, QWidget* parent)
-    : QWidget(parent), settings_(settings) {
+CPagePalette::CPagePalette(CSettingsSheet& sheet) : CSettingsPage(sheet, "Palette"), settings_(Settings()) {
     strip_ = new CPaletteStrip(settings_);
     strip_->setObjectName("strip");
     indexBox_ = new QLineEdit;
@@ -77,7 +76,11 @@ CPagePalette::CPagePalette(CSessionSettings& settings, QWidget* parent)
         grid->addWidget(boxes_[c], c, 2);
         // Only the user's edits and moves reach the handlers: the page's own
         // changes either emit nothing (textEdited) or run under a signal blocker.
-        connect(boxes_[c], &QLineEdit::textEdited, this, &CPagePalette::ApplyBoxes);
+        connect(boxes_[c], &QLineEdit::textEdited, this, [this] {
+            if (!IsFilling()) {
+                ApplyBoxes();
+            }
+        });
         connect(sliders_[c], &QSlider::valueChanged, this, &CPagePalette::SliderMoved);
     }
     grid->addWidget(swatch_, 0, 3, 3, 1);
@@ -102,7 +105,16 @@ CPagePalette::CPagePalette(CSessionSettings& settings, QWidget* parent)
     connect(restore, &QPushButton::clicked, this, &CPagePalette::RestoreDefault);
 }
 
-void CPagePalette::Fill() {
+bool CPagePalette::ExchangeSettings(bool save) {
+    if (save) {
+        StoreColor();
+    } else {
+        FillColor();
+    }
+    return true;
+}
+
+void CPagePalette::FillColor() {
     const uint32_t color = settings_.GetPaletteColor(index_);
     components_ = {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                    static_cast<int>((color >> 16) & 0xFF)};
@@ -113,11 +125,6 @@ void CPagePalette::Fill() {
         sliders_[c]->setRange(0, kMaxComponent);
     }
     ApplyBoxes();
-}
-
-bool CPagePalette::Store() {
-    StoreColor();
-    return true;
 }
 
 void CPagePalette::ApplyBoxes() {
@@ -131,6 +138,9 @@ void CPagePalette::ApplyBoxes() {
 }
 
 void CPagePalette::SliderMoved() {
+    if (IsFilling()) {
+        return;
+    }
     for (int c = kRed; c <= kBlue; ++c) {
         if (sliders_[c]->value() != components_[c]) {
             components_[c] = sliders_[c]->value();
@@ -143,7 +153,7 @@ void CPagePalette::SliderMoved() {
 
 void CPagePalette::SelectCell(int cell) {
     index_ = cell;
-    Fill();
+    Fill();  // the boxes and sliders show that colour
 }
 
 void CPagePalette::RestoreDefault() {

@@ -3,29 +3,30 @@
 // as the user works.
 #pragma once
 
-#include <QWidget>
 #include <array>
+
+#include "shell/settings_page.h"
 
 class CSessionSettings;
 class CPaletteStrip;
 class QLineEdit;
 class QSlider;
 
-class CPagePalette : public QWidget {
+class CPagePalette : public CSettingsPage {
     Q_OBJECT
 public:
-    CPagePalette(CSessionSettings& settings, QWidget* parent = nullptr);
+    explicit CPagePalette(CSettingsSheet& sheet);
 
-    // Shows the colour at the colour index from the settings.
-    void Fill();
-    // Stores the current colour once more; always accepted.
-    bool Store();
+    // Filling shows the colour at the colour index; storing writes the
+    // current colour once more and is always accepted.
+    bool ExchangeSettings(bool save) override;
 
     int ColorIndex() const { return index_; }
 
 private:
     enum Component { kRed, kGreen, kBlue };
 
+    void FillColor();
     void ApplyBoxes();
     void SliderMoved();
     void SelectCell(int cell);

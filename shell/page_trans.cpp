@@ -83,8 +83,7 @@ QGroupBox* Group(const char* title, QLayout* contents) {
 
 }  // namespace
 
-CPageTrans::CPageTrans(CSessionSettings& settings, IPlatform& platform, QWidget* parent)
-    : QWidget(parent), settings_(settings), platform_(platform) {
+CPageTrans::CPageTrans(CSettingsSheet& sheet) : CSettingsPage(sheet, "Communication"), settings_(Settings()) {
     type_ = FixedList(kTypes, "type");
     host_ = EditableList({}, "host");
     host_->setMinimumContentsLength(24);
@@ -102,7 +101,7 @@ CPageTrans::CPageTrans(CSessionSettings& settings, IPlatform& platform, QWidget*
     number_->setObjectName("number");
 
     // The recent hosts, sorted.
-    std::vector<std::string> hosts = ReadHostList(platform_.Profile());
+    std::vector<std::string> hosts = ReadHostList(Platform().Profile());
     std::sort(hosts.begin(), hosts.end());
     for (const std::string& host : hosts) {
         host_->addItem(ToQ(host));
@@ -146,7 +145,16 @@ CPageTrans::CPageTrans(CSessionSettings& settings, IPlatform& platform, QWidget*
     connect(type_, &QComboBox::activated, this, &CPageTrans::TypeChanged);
 }
 
-void CPageTrans::Fill() {
+bool CPageTrans::ExchangeSettings(bool save) {
+    if (save) {
+        StoreControls();
+    } else {
+        FillControls();
+    }
+    return true;
+}
+
+void CPageTrans::FillControls() {
     // Every field starts from its initial value; the session's type then
     // overwrites its own.
     type_->setCurrentIndex(kTelnet);
@@ -241,19 +249,22 @@ void CPageTrans::FillModems() {
         return;
     }
     modemsFilled_ = true;
-    for (const std::string& name : CTapiDialer(platform_).ListModems()) {
+    for (const std::string& name : CTapiDialer(Platform()).ListModems()) {
         modem_->addItem(ToQ(name));
     }
     modem_->setCurrentIndex(modem_->count() > 0 ? 0 : -1);
 }
 
 void CPageTrans::TypeChanged() {
+    if (IsFilling()) {
+        return;
+    }
     // The modem list is filled before the store, so that the new type stores
     // the modem the list shows.
     if (type_->currentIndex() == kModem) {
         FillModems();
     }
-    Store();
+    StoreControls();
     EnableForType();
 }
 
@@ -273,7 +284,7 @@ void CPageTrans::EnableForType() {
     flowControl_->setEnabled(true);
 }
 
-bool CPageTrans::Store() {
+void CPageTrans::StoreControls() {
     switch (type_->currentIndex()) {
         case kTelnet:
             StoreTelnet(false);
@@ -293,7 +304,6 @@ bool CPageTrans::Store() {
         default:
             break;  // no type chosen: the stored one stays
     }
-    return true;
 }
 
 void CPageTrans::StoreTelnet(bool proxy) {

@@ -2,12 +2,12 @@
 // type and the end point of that type.
 #pragma once
 
-#include <QWidget>
+#include <QString>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "platform/platform.h"
+#include "shell/settings_page.h"
 
 class CSessionSettings;
 class QComboBox;
@@ -30,22 +30,22 @@ private:
     std::optional<std::pair<Shown, Stored>> kept_;
 };
 
-class CPageTrans : public QWidget {
+class CPageTrans : public CSettingsPage {
     Q_OBJECT
 public:
     // Connection types, the positions of "Transportation Type:".
     enum Type { kTelnet, kSerial, kLocal, kModem, kTelnetProxy };
 
-    // `platform` holds the profile with the recent hosts and the modems.
-    CPageTrans(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr);
+    // The recent hosts and the modems come from the sheet's platform profile.
+    explicit CPageTrans(CSettingsSheet& sheet);
 
-    // Fills the controls from the settings.
-    void Fill();
-    // Stores the controls into the settings; the page refuses nothing.
-    bool Store();
+    // Fills the controls from the settings, or stores them; the page refuses nothing.
+    bool ExchangeSettings(bool save) override;
 
 private:
+    void FillControls();
     void FillFromSettings();
+    void StoreControls();
     void FillSerialPorts(int port);
     // Fills the modem list the first time, selecting the first modem.
     void FillModems();
@@ -56,7 +56,6 @@ private:
     void StoreModem();
 
     CSessionSettings& settings_;
-    IPlatform& platform_;
     bool modemsFilled_ = false;
 
     QComboBox* type_;

@@ -21,11 +21,12 @@ class ButtonsPageTest : public QObject {
 
 private:
     std::unique_ptr<CTestPlatform> platform_;
-    std::unique_ptr<CSessionSettings> settings_;
+    std::unique_ptr<CSettingsSheet> sheet_;
+    CSessionSettings* settings_ = nullptr;  // the sheet's copy, which the page edits
     std::unique_ptr<CPageButtons> page_;
 
     CPageButtons& Open() {
-        page_ = std::make_unique<CPageButtons>(*settings_, *platform_);
+        page_ = std::make_unique<CPageButtons>(*sheet_);
         page_->show();
         page_->Fill();
         return *page_;
@@ -60,8 +61,11 @@ private:
 
 private slots:
     void init() {
+        page_.reset();
+        sheet_.reset();
         platform_ = std::make_unique<CTestPlatform>();
-        settings_ = std::make_unique<CSessionSettings>();
+        sheet_ = MakeSheet(*platform_);
+        settings_ = &sheet_->Settings();
     }
 
     void cleanup() { page_.reset(); }

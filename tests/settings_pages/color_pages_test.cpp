@@ -50,10 +50,11 @@ class ColorPagesTest : public QObject {
 
 private:
     std::unique_ptr<CTestPlatform> platform_;
-    std::unique_ptr<CSessionSettings> settings_;
+    std::unique_ptr<CSettingsSheet> sheet_;
+    CSessionSettings* settings_ = nullptr;  // the sheet's copy, which the pages edit
 
     std::unique_ptr<CPageColorMap> OpenColorMap() {
-        auto page = std::make_unique<CPageColorMap>(*settings_, *platform_);
+        auto page = std::make_unique<CPageColorMap>(*sheet_);
         page->resize(420, 520);
         page->show();
         page->Fill();
@@ -61,7 +62,7 @@ private:
     }
 
     std::unique_ptr<CPagePalette> OpenPalette() {
-        auto page = std::make_unique<CPagePalette>(*settings_);
+        auto page = std::make_unique<CPagePalette>(*sheet_);
         page->resize(420, 360);
         page->show();
         page->Fill();
@@ -85,8 +86,10 @@ private:
 
 private slots:
     void init() {
+        sheet_.reset();
         platform_ = std::make_unique<CTestPlatform>();
-        settings_ = std::make_unique<CSessionSettings>();
+        sheet_ = MakeSheet(*platform_);
+        settings_ = &sheet_->Settings();
     }
 
     // ------------------------------------------------------------ strip

@@ -2,11 +2,20 @@
 #pragma once
 
 #include <QComboBox>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/session_settings.h"
+#include "shell/settings_sheet.h"
 #include "tests/common/test_platform.h"
+
+// A sheet for a live session, on which a page is tested alone.
+inline std::unique_ptr<CSettingsSheet> MakeSheet(IPlatform& platform) {
+    CSettingsSheetContext context;
+    context.platform = &platform;
+    return std::make_unique<CSettingsSheet>(context, true);
+}
 
 // The indexes of the settings whose values differ.
 inline std::vector<int> Differences(const CSessionSettings& a, const CSessionSettings& b) {

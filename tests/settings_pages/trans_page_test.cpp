@@ -43,11 +43,12 @@ class TransPageTest : public QObject {
 
 private:
     std::unique_ptr<CTestPlatform> platform_;
-    std::unique_ptr<CSessionSettings> settings_;
+    std::unique_ptr<CSettingsSheet> sheet_;
+    CSessionSettings* settings_ = nullptr;  // the sheet's copy, which the page edits
     std::unique_ptr<CPageTrans> page_;
 
     CPageTrans& Open() {
-        page_ = std::make_unique<CPageTrans>(*settings_, *platform_);
+        page_ = std::make_unique<CPageTrans>(*sheet_);
         page_->show();
         page_->Fill();
         return *page_;
@@ -78,9 +79,11 @@ private:
 
 private slots:
     void init() {
-        platform_ = std::make_unique<CTestPlatform>();
-        settings_ = std::make_unique<CSessionSettings>();
         page_.reset();
+        sheet_.reset();
+        platform_ = std::make_unique<CTestPlatform>();
+        sheet_ = MakeSheet(*platform_);
+        settings_ = &sheet_->Settings();
     }
 
     void cleanup() { page_.reset(); }
