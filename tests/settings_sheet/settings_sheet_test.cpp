@@ -133,6 +133,27 @@ CSettingsPageFactories TitledPages() {
     return pages;
 }
 
+// A page with one edit whose user-change handler counts the edits.
+class CCountingPage : public CSettingsPage {
+public:
+    explicit CCountingPage(CSettingsSheet& sheet)
+        : CSettingsPage(sheet, "Counting"), edit(new QLineEdit(this)) {
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (!IsFilling()) {
+                ++userEdits;
+            }
+        });
+    }
+    bool ExchangeSettings(bool save) override {
+        if (!save) {
+            edit->setText(QString::fromStdString(Settings().GetString(setting::Title)));
+        }
+        return true;
+    }
+    QLineEdit* edit;
+    int userEdits = 0;
+};
+
 QStringList Titles(const CSettingsSheet& sheet) {
     QStringList titles;
     for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -682,6 +703,58 @@ private slots:
         QCOMPARE(settings.GetInt(setting::LoginScript), 1);
         QCOMPARE(settings.GetString(setting::UserID), std::string("bob"));
         QCOMPARE(settings.GetString(setting::Password), std::string("pw"));
+    }
+
+    // Filling a page from code, first or after a template, runs no
+    // user-change handler; the user's own edit does.
+    void fillingRunsNoUserHandler() {
+        CSettingsSheetContext context;
+        context.platform = &platform_;
+        CSettingsSheet sheet(context, false);
+        sheet.Settings().SetString(setting::Title, "first");
+        auto owned = std::make_unique<CCountingPage>(sheet);
+        CCountingPage* page = owned.get();
+        sheet.AddPage(std::move(owned));
+        QVERIFY(page->IsFilled());
+        QCOMPARE(page->edit->text(), QString("first"));
+        sheet.Settings().SetString(setting::Title, "second");
+        sheet.RefreshPages();
+        QCOMPARE(page->edit->text(), QString("second"));
+        QCOMPARE(page->userEdits, 0);
+        page->edit->setText("typed");
+        QCOMPARE(page->userEdits, 1);
+    }
+
+    // The Print Mode choice of a live session starts the chosen mode.
+    void printModeChoice_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("start");
+        QTest::newRow("auto print") << "Auto Print" << 1;
+        QTest::newRow("printer controller") << "Transparent Printing" << 2;
+        QTest::newRow("unchanged") << "Normal" << 0;
+    }
+    void printModeChoice() {
+        QFETCH(QString, button);
+        QFETCH(int, start);
+        ShellFixture fixture;
+        fixture.app = std::make_unique<CTerminalApp>(fixture.platform, nullptr, fixture.Dialogs());
+        QVERIFY(fixture.app->InitInstance({}));
+        CVT420Doc* doc = fixture.NewLocalSession();
+        QVERIFY(doc != nullptr);
+        std::optional<CTermChanges> raised;
+        CSettingsEditor editor = Editor(PressOkAfter([&](CSettingsSheet& s) {
+            Enter(s, "Print");
+            for (QRadioButton* radio : s.findChildren<QRadioButton*>()) {
+                if (radio->text() == button) {
+                    radio->click();
+                }
+            }
+        }));
+        editor.updateFrame = [&](CVT420Doc&, const CTermChanges& changes) { raised = changes; };
+        QVERIFY(EditSessionSettings(*doc, editor));
+        QVERIFY(raised.has_value());
+        QCOMPARE(raised->printStart, start);
+        QCOMPARE(raised->printStop, 0);
     }
 
     // The script editor keeps the stored line ends unless the text changed;
