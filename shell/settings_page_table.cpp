@@ -4,13 +4,21 @@
 #include "shell/page_color_map.h"
 #include "shell/page_palette.h"
 #include "shell/page_trans.h"
+#include "shell/settings_pages.h"
 #include "shell/settings_sheet.h"
 
 CSettingsPageFactories StandardSettingsPages() {
+    using K = SettingsPageKind;
     CSettingsPageFactories pages;
-    pages[SettingsPageKind::Communication] = MakeSettingsPage<CPageTrans>;
-    pages[SettingsPageKind::Buttons] = MakeSettingsPage<CPageButtons>;
-    pages[SettingsPageKind::ColorMap] = MakeSettingsPage<CPageColorMap>;
-    pages[SettingsPageKind::Palette] = MakeSettingsPage<CPagePalette>;
+    pages[K::General] = MakeSettingsPage<CPageGeneral>;
+    pages[K::International] = MakeSettingsPage<CPageIntl>;
+    pages[K::Terminal] = MakeSettingsPage<CPageTerminal>;
+    pages[K::Display] = MakeSettingsPage<CPageDisplay>;
+    pages[K::Print] = MakeSettingsPage<CPagePrint>;
+    pages[K::Communication] = MakeSettingsPage<CPageTrans>;
+    pages[K::Keyboard] = MakeSettingsPage<CPageKeyboard>;
+    pages[K::Buttons] = MakeSettingsPage<CPageButtons>;
+    pages[K::ColorMap] = MakeSettingsPage<CPageColorMap>;
+    pages[K::Palette] = MakeSettingsPage<CPagePalette>;
     return pages;
 }
