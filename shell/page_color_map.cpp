@@ -190,7 +190,7 @@ void CPageColorMap::BuildList() {
 
 void CPageColorMap::ShowSelectedRow() {
     const int combination = SelectedCombination();
-    if (combination < 0) {
+    if (combination < 0 || IsFilling()) {
         return;
     }
     const bool mapped = settings_.IsAttributeMapped(combination) != 0;
