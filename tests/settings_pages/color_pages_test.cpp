@@ -353,7 +353,15 @@ private slots:
         Child<QCheckBox>(page.get(), "underline")->click();
         QCOMPARE(RowTexts(list), (QStringList{"Normal", "Bold", "Underline", "Bold  Underline"}));
         QCOMPARE(Differences(mapped, *settings_), std::vector<int>{});
+        SelectRow(*page, 1);  // the rebuilt list has no selection
         const QImage image = list->viewport()->grab().toImage();
+        // Behind the text: blue for the selected row ("Bold"), white for the others.
+        const auto background = [&](int row) {
+            return image.pixelColor(list->columnViewportPosition(1) - 3,
+                                    list->visualItemRect(list->topLevelItem(row)).center().y());
+        };
+        QCOMPARE(background(1), QColor(0, 0, 255));
+        QCOMPARE(background(0), QColor(Qt::white));
         for (const int row : {1, 3}) {
             const QRect rect = list->visualItemRect(list->topLevelItem(row));
             // The leading blank of " Sample " lies on colour 1, right after the first column.
