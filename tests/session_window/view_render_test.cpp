@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "session/font_catalog.h"
 #include "session/line_glyphs.h"
 #include "shell/command_ids.h"
 #include "tests/session_window/view_fixture.h"
