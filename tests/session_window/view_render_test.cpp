@@ -324,6 +324,8 @@ void CViewRenderTest::installedFontCheck_data() {
     QTest::addColumn<bool>("installed");
     QTest::newRow("family") << "Liberation Mono" << true;
     QTest::newRow("alias") << "Courier New" << true;
+    QTest::newRow("family name in other case") << "liberation mono" << true;
+    QTest::newRow("alias of a proportional family") << "Arial" << false;
     QTest::newRow("proportional") << "DejaVu Sans" << false;
     QTest::newRow("unknown") << "No Such Family Anywhere" << false;
     QTest::newRow("empty") << "" << false;
