@@ -10,11 +10,11 @@
 // The character groups a terminal font is checked for, as bits of a coverage
 // result. ASCII is always required and never checked.
 enum FontGroup : unsigned {
-    kGroupBasicLatin = 0x01,     // U+00A0..U+00FF
-    kGroupExtendedLatin = 0x02,  // Central and East European letters
-    kGroupCyrillic = 0x04,
-    kGroupGreek = 0x08,
-    kGroupLineDrawing = 0x10,  // the DEC special graphics set
+    kFontGroupBasicLatin = 0x01,     // U+00A0..U+00FF
+    kFontGroupExtendedLatin = 0x02,  // Central and East European letters
+    kFontGroupCyrillic = 0x04,
+    kFontGroupGreek = 0x08,
+    kFontGroupLineDrawing = 0x10,  // the DEC special graphics set
 };
 constexpr int kFontGroupCount = 5;
 constexpr unsigned kAllFontGroups = 0x1F;

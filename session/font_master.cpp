@@ -1,13 +1,23 @@
 #include "session/font_master.h"
 
-#include "session/font_catalog.h"
 #include "session/font_master_dlg.h"
+#include "settings/session_schema.h"
 #include "settings/session_settings.h"
 
 namespace {
 
-// The LineDraw value that draws line characters as graphics.
-constexpr int kDrawLines = 1;
+// The setting holding the face a "Select Font" button replaces.
+int FaceSetting(FontMasterUse use) {
+    switch (use) {
+        case FontMasterUse::Display132:
+            return setting::FontName132;
+        case FontMasterUse::Print:
+            return setting::PrintFontName;
+        case FontMasterUse::Display80:
+            break;
+    }
+    return setting::FontName;
+}
 
 }  // namespace
 
@@ -18,12 +28,10 @@ bool RunFontMaster(QWidget* parent, CSessionSettings& settings, FontMasterUse us
 bool RunFontMaster(QWidget* parent, CSessionSettings& settings, FontMasterUse use, QString& face,
                    const IFontCatalog& fonts) {
     CFontMasterDlg dialog(fonts, parent);
+    dialog.SetChooserStart(QString::fromStdString(settings.GetString(FaceSetting(use))));
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
     face = dialog.SelectedFace();
-    if (use == FontMasterUse::Display80 && (fonts.Coverage(face) & kGroupLineDrawing) == 0) {
-        settings.SetInt(setting::LineDraw, kDrawLines);
-    }
     return true;
 }

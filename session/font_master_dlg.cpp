@@ -128,7 +128,7 @@ void CFontMasterDlg::GetAvailableFonts() {
 // A named font: a font lacking required groups is taken only when the user
 // agrees to drop those requirements.
 void CFontMasterDlg::SpecifyFont() {
-    QString face = selected_;
+    QString face = selected_.isEmpty() ? chooserStart_ : selected_;
     if (!fonts_.ChooseFont(this, face)) {
         return;
     }

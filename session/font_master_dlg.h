@@ -27,6 +27,8 @@ public:
     unsigned Groups() const { return groups_; }
     void SetGroups(unsigned groups);
     QString SelectedFace() const { return selected_; }
+    // The face "Specify a Font" offers first while none is selected.
+    void SetChooserStart(const QString& face) { chooserStart_ = face; }
 
     // The buttons' actions, public for tests.
     void GetAvailableFonts();
@@ -38,8 +40,9 @@ private:
     void ReadGroups();
 
     const IFontCatalog& fonts_;
-    unsigned groups_ = kGroupBasicLatin;
+    unsigned groups_ = kFontGroupBasicLatin;
     QString selected_;
+    QString chooserStart_;
     std::array<QCheckBox*, kFontGroupCount> groupBoxes_{};
     QLineEdit* selectedEdit_ = nullptr;
 };

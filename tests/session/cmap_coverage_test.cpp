@@ -120,12 +120,12 @@ TEST(CmapCoverage, EightyPercentThreshold) {
         unsigned expected;
     };
     const Case cases[] = {
-        {"77 of Basic Latin", {{0x20, 0x7E}, {0xA0, 0xA0 + 76}, {0xFFFF, 0xFFFF}}, kGroupBasicLatin},
+        {"77 of Basic Latin", {{0x20, 0x7E}, {0xA0, 0xA0 + 76}, {0xFFFF, 0xFFFF}}, kFontGroupBasicLatin},
         {"76 of Basic Latin", {{0x20, 0x7E}, {0xA0, 0xA0 + 75}, {0xFFFF, 0xFFFF}}, 0},
-        {"77 in two segments", {{0xA0, 0xAF}, {0xC3, 0xFF}, {0xFFFF, 0xFFFF}}, kGroupBasicLatin},
+        {"77 in two segments", {{0xA0, 0xAF}, {0xC3, 0xFF}, {0xFFFF, 0xFFFF}}, kFontGroupBasicLatin},
         {"16 of line drawing (no 0xB0, 0xB1, 0x3C0, 0x2260)",
          {{0x2264, 0x2265}, {0x2424, 0x2424}, {0x2500, 0x2666}, {0xFFFF, 0xFFFF}},
-         kGroupLineDrawing},
+         kFontGroupLineDrawing},
         {"15 of line drawing", {{0x2424, 0x2424}, {0x2500, 0x2666}, {0xFFFF, 0xFFFF}}, 0},
         {"everything", kEverything, kAllFontGroups},
     };
@@ -171,7 +171,7 @@ TEST(CmapCoverage, SegmentScanEnd) {
     // The first segment whose end reaches the code point decides, even when a
     // later one would hold it: Basic Latin is not found behind Extended Latin.
     EXPECT_EQ(Coverage(Cmap({{3, 1, Format4({{0x0100, 0x0200}, {0x00A0, 0x00FF}, {0xFFFF, 0xFFFF}})}})),
-              unsigned{kGroupExtendedLatin});
+              unsigned{kFontGroupExtendedLatin});
 }
 
 // Every prefix of a good map: the coverage is complete exactly when the

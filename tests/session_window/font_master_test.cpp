@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr unsigned kNoGreek = kAllFontGroups & ~kGroupGreek;
+constexpr unsigned kNoGreek = kAllFontGroups & ~kFontGroupGreek;
 
 // Fonts with set coverage, in this order, and the face the chooser answers
 // with (none: the chooser is cancelled).
@@ -51,6 +51,7 @@ public:
         return 0;
     }
     bool ChooseFont(QWidget*, QString& face) const override {
+        chooserStarts.append(face);
         if (chooserAnswer.isEmpty()) {
             return false;
         }
@@ -59,6 +60,8 @@ public:
     }
 
     QString chooserAnswer;
+    // The faces the chooser was opened on.
+    mutable QStringList chooserStarts;
 
 private:
     std::vector<Font> fonts_;
@@ -135,18 +138,21 @@ class CFontMasterTest : public QObject {
 private:
     // Listed out of alphabetical order, as a font database may list them.
     CListCatalog fonts_{{{"Zeta Mono", kAllFontGroups},
-                         {"alpha Mono", kGroupBasicLatin | kGroupCyrillic},
+                         {"alpha Mono", kFontGroupBasicLatin | kFontGroupCyrillic},
                          {"Beta Mono", kNoGreek},
                          {"Ascii Mono", 0}}};
 
 private slots:
-    void init() { fonts_.chooserAnswer.clear(); }
+    void init() {
+        fonts_.chooserAnswer.clear();
+        fonts_.chooserStarts.clear();
+    }
 
     // Basic Latin is required at first; OK without a font keeps the dialog
     // open with "Please select a font.".
     void okNeedsAFont() {
         CFontMasterDlg dialog(fonts_);
-        QCOMPARE(TickedGroups(dialog), unsigned{kGroupBasicLatin});
+        QCOMPARE(TickedGroups(dialog), unsigned{kFontGroupBasicLatin});
         QVERIFY(SelectedField(dialog)->text().isEmpty());
         QVERIFY(SelectedField(dialog)->isReadOnly());
         dialog.show();
@@ -167,11 +173,11 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("nothing ticked: every candidate")
             << 0u << QStringList{"alpha Mono", "Ascii Mono", "Beta Mono", "Zeta Mono"};
-        QTest::newRow("basic latin") << unsigned{kGroupBasicLatin}
+        QTest::newRow("basic latin") << unsigned{kFontGroupBasicLatin}
                                      << QStringList{"alpha Mono", "Beta Mono", "Zeta Mono"};
         QTest::newRow("cyrillic and line drawing")
-            << unsigned{kGroupCyrillic | kGroupLineDrawing} << QStringList{"Beta Mono", "Zeta Mono"};
-        QTest::newRow("greek") << unsigned{kGroupGreek} << QStringList{"Zeta Mono"};
+            << unsigned{kFontGroupCyrillic | kFontGroupLineDrawing} << QStringList{"Beta Mono", "Zeta Mono"};
+        QTest::newRow("greek") << unsigned{kFontGroupGreek} << QStringList{"Zeta Mono"};
     }
     void availableFonts() {
         QFETCH(unsigned, ticked);
@@ -287,42 +293,44 @@ private slots:
         QCOMPARE(dialog.Chosen(), QString("Zeta Mono"));
     }
 
-    // The entry point: the chosen face comes back; only the 80-column display
-    // font switches to "Draw Lines" when the face lacks line drawing.
+    // The entry point: the face chosen comes back, and "Specify a Font" starts
+    // on the font stored for the button's use until one is selected.
     void runFontMaster_data() {
         QTest::addColumn<int>("use");
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("lineDraw");
-        QTest::newRow("80 columns, no line drawing") << int(FontMasterUse::Display80) << "alpha Mono" << 1;
-        QTest::newRow("80 columns, line drawing") << int(FontMasterUse::Display80) << "Zeta Mono" << 0;
-        QTest::newRow("132 columns, no line drawing") << int(FontMasterUse::Display132) << "alpha Mono" << 0;
-        QTest::newRow("print, no line drawing") << int(FontMasterUse::Print) << "alpha Mono" << 0;
+        QTest::addColumn<QString>("start");
+        QTest::newRow("80 columns") << int(FontMasterUse::Display80) << "Stored 80";
+        QTest::newRow("132 columns") << int(FontMasterUse::Display132) << "Stored 132";
+        QTest::newRow("print") << int(FontMasterUse::Print) << "Stored Print";
     }
     void runFontMaster() {
         QFETCH(int, use);
-        QFETCH(QString, face);
-        QFETCH(int, lineDraw);
+        QFETCH(QString, start);
         CSessionSettings settings;
-        settings.SetInt(setting::LineDraw, 0);
-        HandleNextModal<CFontMasterDlg>([face](CFontMasterDlg* dialog) {
-            AnswerAvailableFonts(face);
-            dialog->GetAvailableFonts();
+        settings.SetString(setting::FontName, "Stored 80");
+        settings.SetString(setting::FontName132, "Stored 132");
+        settings.SetString(setting::PrintFontName, "Stored Print");
+        const CSessionSettings before = settings;
+        fonts_.chooserAnswer = "Zeta Mono";
+        HandleNextModal<CFontMasterDlg>([](CFontMasterDlg* dialog) {
+            dialog->SpecifyFont();
+            dialog->SpecifyFont();
             dialog->accept();
         });
         QString chosen = "unchanged";
         QVERIFY(RunFontMaster(nullptr, settings, static_cast<FontMasterUse>(use), chosen, fonts_));
-        QCOMPARE(chosen, face);
-        QCOMPARE(settings.GetInt(setting::LineDraw), lineDraw);
+        QCOMPARE(chosen, QString("Zeta Mono"));
+        QCOMPARE(fonts_.chooserStarts, (QStringList{start, "Zeta Mono"}));
+        for (int i = 0; i < settings.RowCount(); ++i) {
+            QVERIFY2(settings.SameValue(before, i), qPrintable(QString("setting %1 changed").arg(i)));
+        }
     }
 
     void runFontMasterCancelled() {
         CSessionSettings settings;
-        settings.SetInt(setting::LineDraw, 0);
         HandleNextModal<CFontMasterDlg>([](CFontMasterDlg* dialog) { dialog->reject(); });
         QString chosen = "unchanged";
         QVERIFY(!RunFontMaster(nullptr, settings, FontMasterUse::Display80, chosen, fonts_));
         QCOMPARE(chosen, QString("unchanged"));
-        QCOMPARE(settings.GetInt(setting::LineDraw), 0);
     }
 
     // The installed fonts: fixed-pitch outline families only, and Liberation
@@ -337,8 +345,10 @@ private slots:
         QCOMPARE(ListMatchingFonts(0), candidates);
 
         const unsigned liberation = CheckFontCoverage("Liberation Mono");
-        QCOMPARE(liberation & (kGroupBasicLatin | kGroupExtendedLatin | kGroupCyrillic | kGroupGreek),
-                 unsigned{kGroupBasicLatin | kGroupExtendedLatin | kGroupCyrillic | kGroupGreek});
+        QCOMPARE(
+            liberation &
+                (kFontGroupBasicLatin | kFontGroupExtendedLatin | kFontGroupCyrillic | kFontGroupGreek),
+            unsigned{kFontGroupBasicLatin | kFontGroupExtendedLatin | kFontGroupCyrillic | kFontGroupGreek});
         QCOMPARE(fonts.Coverage("Liberation Mono"), liberation);
         QVERIFY(ListMatchingFonts(liberation).contains("Liberation Mono"));
         QCOMPARE(CheckFontCoverage("DejaVu Sans Mono"), kAllFontGroups);
