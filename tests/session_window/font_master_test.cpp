@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -344,14 +345,41 @@ private slots:
         QVERIFY(!candidates.contains("Liberation Sans"));
         QCOMPARE(ListMatchingFonts(0), candidates);
 
-        const unsigned liberation = CheckFontCoverage("Liberation Mono");
-        QCOMPARE(
-            liberation &
-                (kFontGroupBasicLatin | kFontGroupExtendedLatin | kFontGroupCyrillic | kFontGroupGreek),
-            unsigned{kFontGroupBasicLatin | kFontGroupExtendedLatin | kFontGroupCyrillic | kFontGroupGreek});
-        QCOMPARE(fonts.Coverage("Liberation Mono"), liberation);
-        QVERIFY(ListMatchingFonts(liberation).contains("Liberation Mono"));
-        QCOMPARE(CheckFontCoverage("DejaVu Sans Mono"), kAllFontGroups);
+        QCOMPARE(fonts.Coverage("Liberation Mono"), CheckFontCoverage("Liberation Mono"));
+        QVERIFY(ListMatchingFonts(CheckFontCoverage("Liberation Mono")).contains("Liberation Mono"));
+    }
+
+    // Our reading of the installed fonts' character maps agrees with the font
+    // engine's own character lookup, group by group.
+    void coverageAgreesWithFontEngine_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<unsigned>("atLeast");
+        QTest::newRow("Liberation Mono") << "Liberation Mono"
+                                         << unsigned{kFontGroupBasicLatin | kFontGroupExtendedLatin |
+                                                     kFontGroupCyrillic | kFontGroupGreek};
+        QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono" << kAllFontGroups;
+    }
+    void coverageAgreesWithFontEngine() {
+        QFETCH(QString, face);
+        QFETCH(unsigned, atLeast);
+        QFont font(face);
+        font.setPixelSize(16);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QCOMPARE(raw.familyName(), face);
+        unsigned expected = 0;
+        for (int i = 0; i < kFontGroupCount; ++i) {
+            int covered = 0;
+            const auto ranges = FontGroupRanges(i);
+            for (const CodeRange& range : ranges) {
+                for (uint c = range.first; c <= range.last; ++c) {
+                    covered += raw.supportsCharacter(c) ? 1 : 0;
+                }
+            }
+            expected |= covered * 100 >= CodePointCount(ranges) * 80 ? 1u << i : 0u;
+        }
+        const unsigned coverage = CheckFontCoverage(face);
+        QCOMPARE(coverage, expected);
+        QCOMPARE(coverage & atLeast, atLeast);
     }
 };
 
