@@ -97,7 +97,7 @@ bool EditSessionSettings(CVT420Doc& doc, const CSettingsEditor& editor) {
     if (CVT420View* view = doc.CurrentView()) {
         view->ApplySettingsChanges(changes);
     }
-    if (editor.updateFrame && (raised.title != 0 || raised.buttons != 0)) {
+    if (editor.updateFrame) {
         editor.updateFrame(doc, raised);
     }
     return true;

@@ -27,7 +27,7 @@ struct CSettingsEditor {
     WindowStateHook stampWindowState;
     // The main window's part of an accepted change of a live session: its
     // caption after a new Title, the palette after new buttons. `changes`
-    // holds the title and buttons flags as the store raised them.
+    // holds every flag as raised, before the engine and the view took theirs.
     std::function<void(CVT420Doc& doc, const CTermChanges& changes)> updateFrame;
 };
 

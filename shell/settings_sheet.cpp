@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,19 @@ CSettingsSheet::CSettingsSheet(const CSettingsSheetContext& context, bool sessio
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buttons);
+
+    // Ctrl+Tab and Ctrl+Shift+Tab change pages from any control: a list box
+    // would otherwise take the tab as a search character.
+    const auto step = [this](int delta) {
+        if (PageCount() > 0) {
+            SelectPage((CurrentIndex() + delta + PageCount()) % PageCount());
+        }
+    };
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [step] { step(1); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
+        new QShortcut(keys, this, [step] { step(-1); });
+    }
 }
 
 CSettingsSheet::~CSettingsSheet() = default;
