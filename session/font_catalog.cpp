@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <span>
 
 #include "session/cmap_coverage.h"
@@ -25,20 +25,29 @@ QRawFont RawFontOf(const QString& face) {
     return QRawFont::fromFont(FixedPitchFont(face, kProbePixelSize));
 }
 
-// TrueType and OpenType fonts carry a font header table; Type 1 and bitmap
-// fonts have none.
-bool HasOutlineTables(const QString& family) {
-    return !RawFontOf(family).fontTable("head").isEmpty();
+// A family as the font files name it: Qt adds " [foundry]" to a family that
+// several foundries make.
+QString WithoutFoundry(const QString& family) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return QString(family).remove(foundry);
 }
 
+// The family of the font file a name is drawn with, asking for nothing but
+// the name (a fixed-pitch request would steer the fallback too).
+QString DrawnFamily(const QString& face) {
+    return QRawFont::fromFont(QFont(face)).familyName();
+}
+
+// A candidate is an outline font of its own: TrueType and OpenType fonts
+// carry a font header table (Type 1 and bitmap fonts have none), and the
+// generic names ("Monospace") are drawn with a font of another name.
 bool IsCandidate(const QString& family) {
-    return QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family) &&
-           !QFontDatabase::isPrivateFamily(family) && HasOutlineTables(family);
-}
-
-// The family a font of that name is drawn with.
-QString ResolvedFamily(const QString& face) {
-    return QFontInfo(QFont(face)).family();
+    if (!QFontDatabase::isFixedPitch(family) || !QFontDatabase::isSmoothlyScalable(family) ||
+        QFontDatabase::isPrivateFamily(family)) {
+        return false;
+    }
+    const QRawFont raw = RawFontOf(family);
+    return !raw.fontTable("head").isEmpty() && raw.familyName() == WithoutFoundry(family);
 }
 
 }  // namespace
@@ -94,12 +103,11 @@ bool IsDisplayFontInstalled(const QString& face) {
     if (face.isEmpty()) {
         return false;
     }
-    if (QFontDatabase::families().contains(face)) {
-        return IsCandidate(face);
+    if (QFontDatabase::families().contains(face) && IsCandidate(face)) {
+        return true;
     }
-    // Not a family name: an alias counts when it leads to a candidate other
-    // than the one a name nobody knows falls back to.
-    const QString resolved = ResolvedFamily(face);
-    const QString fallback = ResolvedFamily(QStringLiteral("zv-no-such-family-\u00a7"));
-    return resolved != fallback && IsCandidate(resolved);
+    // Any other name counts when it is drawn with a candidate other than the
+    // one a name nobody knows falls back to.
+    const QString drawn = DrawnFamily(face);
+    return drawn != DrawnFamily(QStringLiteral("zv-no-such-family-\u00a7")) && IsCandidate(drawn);
 }

@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(chosen, QString("unchanged"));
     }
 
-    // The installed fonts: fixed-pitch outline families only, and Liberation
-    // Mono's own character map read through the font engine.
+    // The installed fonts: fixed-pitch outline families only, and no generic
+    // names standing for one.
     void installedCatalogue() {
         const CSystemFontCatalog fonts;
         const QStringList candidates = fonts.Candidates();
@@ -343,6 +343,7 @@ private slots:
         QVERIFY(candidates.contains("DejaVu Sans Mono"));
         QVERIFY(!candidates.contains("DejaVu Sans"));
         QVERIFY(!candidates.contains("Liberation Sans"));
+        QVERIFY(!candidates.contains("Monospace"));  // the generic name, not a font
         QCOMPARE(ListMatchingFonts(0), candidates);
 
         QCOMPARE(fonts.Coverage("Liberation Mono"), CheckFontCoverage("Liberation Mono"));

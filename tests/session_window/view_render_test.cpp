@@ -325,6 +325,7 @@ void CViewRenderTest::installedFontCheck_data() {
     QTest::newRow("family") << "Liberation Mono" << true;
     QTest::newRow("alias") << "Courier New" << true;
     QTest::newRow("family name in other case") << "liberation mono" << true;
+    QTest::newRow("generic monospace name") << "Monospace" << true;
     QTest::newRow("alias of a proportional family") << "Arial" << false;
     QTest::newRow("proportional") << "DejaVu Sans" << false;
     QTest::newRow("unknown") << "No Such Family Anywhere" << false;
