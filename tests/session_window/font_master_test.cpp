@@ -2,9 +2,11 @@
 // font catalogue on the installed fonts.
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -348,6 +350,30 @@ private slots:
 
         QCOMPARE(fonts.Coverage("Liberation Mono"), CheckFontCoverage("Liberation Mono"));
         QVERIFY(ListMatchingFonts(CheckFontCoverage("Liberation Mono")).contains("Liberation Mono"));
+    }
+
+    // "Specify a Font" on the installed fonts: Qt's own chooser, listing only
+    // fixed-pitch scalable families, starting on the given face.
+    void systemChooser() {
+        auto listed = std::make_shared<QStringList>();
+        auto started = std::make_shared<QString>();
+        HandleNextModal<QFontDialog>([listed, started](QFontDialog* dialog) {
+            *started = dialog->currentFont().family();
+            for (const QListView* view : dialog->findChildren<QListView*>()) {
+                for (int row = 0; row < view->model()->rowCount(); ++row) {
+                    listed->append(view->model()->index(row, 0).data().toString());
+                }
+            }
+            dialog->setCurrentFont(QFont("DejaVu Sans Mono"));
+            dialog->accept();
+        });
+        QString face = "Liberation Mono";
+        QVERIFY(CSystemFontCatalog().ChooseFont(nullptr, face));
+        QCOMPARE(face, QString("DejaVu Sans Mono"));
+        QCOMPARE(*started, QString("Liberation Mono"));
+        QVERIFY(listed->contains("Liberation Mono"));
+        QVERIFY(!listed->contains("DejaVu Sans"));
+        QVERIFY(!listed->contains("Liberation Sans"));
     }
 
     // Our reading of the installed fonts' character maps agrees with the font
