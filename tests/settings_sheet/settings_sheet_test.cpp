@@ -28,6 +28,7 @@
 #include "shell/command_router.h"
 #include "shell/login_script_dialog.h"
 #include "shell/main_frame.h"
+#include "shell/new_connection_dialog.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_controls.h"
 #include "shell/settings_page.h"
@@ -820,6 +821,41 @@ private slots:
         expected.Create(doc->Font().Normal().family(), 5, false, doc->CurrentView()->logicalDpiY());
         QCOMPARE(doc->Font().CellHeight(), expected.CellHeight());
         QCOMPARE(doc->Font().Normal().pixelSize(), expected.Normal().pixelSize());
+    }
+
+    // "Terminal Settings..." of the New Connection dialog runs the sheet on
+    // the new session before it starts; the button is there only with an action.
+    void terminalSettingsButton() {
+        CSessionSettings settings;
+        CNewConnectionDlg plain(settings, platform_);
+        QVERIFY(plain.findChild<QPushButton*>("terminalSettings") == nullptr);
+        QWidget* calledWith = nullptr;
+        CNewConnectionDlg dialog(settings, platform_, nullptr, [&](QWidget* parent) { calledWith = parent; });
+        QPushButton* button = dialog.findChild<QPushButton*>("terminalSettings");
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), QString("Terminal Settings..."));
+        button->click();
+        QCOMPARE(calledWith, static_cast<QWidget*>(&dialog));
+
+        ShellFixture fixture;
+        CTerminalApp::Dialogs dialogs = fixture.Dialogs();
+        dialogs.newConnection = [](CSessionSettings&, IPlatform&, QWidget* parent,
+                                   const TerminalSettingsAction& terminalSettings) {
+            terminalSettings(parent);
+            return 2;
+        };
+        std::optional<bool> sessionMode;
+        dialogs.settingsSheet = PressOkAfter([&](CSettingsSheet& s) {
+            sessionMode = s.SessionMode();
+            Type(s, "Title", "from New Connection");
+        });
+        fixture.app = std::make_unique<CTerminalApp>(fixture.platform, nullptr, dialogs);
+        QVERIFY(fixture.app->InitInstance({}));
+        fixture.app->MainFrame()->Router().Execute(cmd::kNew);
+        QCOMPARE(fixture.app->Documents().size(), size_t{1});
+        QCOMPARE(sessionMode, std::optional<bool>(false));
+        QCOMPARE(fixture.app->Documents().back()->Settings().GetString(setting::Title),
+                 std::string("from New Connection"));
     }
 
     // With no session window the command edits the default template.
