@@ -170,16 +170,7 @@ void CPageTrans::FillControls() {
     flowControl_->setCurrentIndex(-1);
     modem_->setCurrentIndex(modem_->count() > 0 ? 0 : -1);
     number_->clear();
-    for (auto* kept : {&keptHost_, &keptProxy_, &keptNumber_}) {
-        kept->Forget();
-    }
-    for (auto* kept : {&keptPort_, &keptProxyPort_, &keptSpeed_}) {
-        kept->Forget();
-    }
-    for (auto* kept :
-         {&keptSerialPort_, &keptDataLength_, &keptParity_, &keptStopBits_, &keptFlowControl_, &keptModem_}) {
-        kept->Forget();
-    }
+    kept_ = {};
     FillFromSettings();
     EnableForType();
 }
@@ -192,28 +183,28 @@ void CPageTrans::FillFromSettings() {
             const std::string& proxy = settings_.GetString(Proxy);
             type_->setCurrentIndex(proxy.empty() ? kTelnet : kTelnetProxy);
             ShowText(host_, ToQ(settings_.GetString(HostName)));
-            keptHost_.Remember(host_->currentText(), settings_.GetString(HostName));
+            kept_.host.Remember(host_->currentText(), settings_.GetString(HostName));
             ShowText(port_, ToQ(PortName(settings_.GetInt(Port))));
-            keptPort_.Remember(port_->currentText(), settings_.GetInt(Port));
+            kept_.port.Remember(port_->currentText(), settings_.GetInt(Port));
             if (!proxy.empty()) {
                 ShowText(proxy_, ToQ(proxy));
-                keptProxy_.Remember(proxy_->currentText(), proxy);
+                kept_.proxy.Remember(proxy_->currentText(), proxy);
                 ShowText(proxyPort_, ToQ(PortName(settings_.GetInt(Speed))));
-                keptProxyPort_.Remember(proxyPort_->currentText(), settings_.GetInt(Speed));
+                kept_.proxyPort.Remember(proxyPort_->currentText(), settings_.GetInt(Speed));
             }
             break;
         }
         case kHostSerial:
             type_->setCurrentIndex(kSerial);
             FillSerialPorts(settings_.GetInt(Port));
-            keptSerialPort_.Remember(serialPort_->currentIndex(), settings_.GetInt(Port));
+            kept_.serialPort.Remember(serialPort_->currentIndex(), settings_.GetInt(Port));
             ShowText(baudRate_, QString::number(settings_.GetInt(Speed)));
-            keptSpeed_.Remember(baudRate_->currentText(), settings_.GetInt(Speed));
-            ShowPosition(dataLength_, settings_.GetInt(DataLength) - kFirstDataLength, keptDataLength_,
+            kept_.speed.Remember(baudRate_->currentText(), settings_.GetInt(Speed));
+            ShowPosition(dataLength_, settings_.GetInt(DataLength) - kFirstDataLength, kept_.dataLength,
                          settings_.GetInt(DataLength));
-            ShowPosition(parity_, settings_.GetInt(Parity), keptParity_, settings_.GetInt(Parity));
-            ShowPosition(stopBits_, settings_.GetInt(StopBits), keptStopBits_, settings_.GetInt(StopBits));
-            ShowPosition(flowControl_, settings_.GetInt(FlowControl), keptFlowControl_,
+            ShowPosition(parity_, settings_.GetInt(Parity), kept_.parity, settings_.GetInt(Parity));
+            ShowPosition(stopBits_, settings_.GetInt(StopBits), kept_.stopBits, settings_.GetInt(StopBits));
+            ShowPosition(flowControl_, settings_.GetInt(FlowControl), kept_.flowControl,
                          settings_.GetInt(FlowControl));
             break;
         case kHostLocal:
@@ -223,8 +214,8 @@ void CPageTrans::FillFromSettings() {
             type_->setCurrentIndex(kModem);
             FillModems();
             number_->setText(ToQ(settings_.GetString(HostName)));
-            keptNumber_.Remember(number_->text(), settings_.GetString(HostName));
-            ShowPosition(modem_, settings_.GetInt(Port), keptModem_, settings_.GetInt(Port));
+            kept_.number.Remember(number_->text(), settings_.GetString(HostName));
+            ShowPosition(modem_, settings_.GetInt(Port), kept_.modem, settings_.GetInt(Port));
             break;
         default:
             type_->setCurrentIndex(-1);  // no type stands for it; Store keeps it
@@ -311,14 +302,14 @@ void CPageTrans::StoreTelnet(bool proxy) {
     const QString host = host_->currentText();
     const QString port = port_->currentText();
     settings_.SetInt(HostType, kHostTelnet);
-    settings_.SetString(HostName, keptHost_.Resolve(host, FromQ(host)));
-    settings_.SetInt(Port, keptPort_.Resolve(port, PortFromName(FromQ(port))));
+    settings_.SetString(HostName, kept_.host.Resolve(host, FromQ(host)));
+    settings_.SetInt(Port, kept_.port.Resolve(port, PortFromName(FromQ(port))));
     settings_.SetString(Proxy, "");
     if (proxy) {
         const QString proxyHost = proxy_->currentText();
         const QString proxyPort = proxyPort_->currentText();
-        settings_.SetString(Proxy, keptProxy_.Resolve(proxyHost, FromQ(proxyHost)));
-        settings_.SetInt(Speed, keptProxyPort_.Resolve(proxyPort, PortFromName(FromQ(proxyPort))));
+        settings_.SetString(Proxy, kept_.proxy.Resolve(proxyHost, FromQ(proxyHost)));
+        settings_.SetInt(Speed, kept_.proxyPort.Resolve(proxyPort, PortFromName(FromQ(proxyPort))));
     }
 }
 
@@ -329,20 +320,20 @@ void CPageTrans::StoreSerial() {
     const int port = serialPort_->currentIndex() >= 0 ? serialPort_->currentData().toInt() : 0;
     const QString speed = baudRate_->currentText();
     settings_.SetInt(HostType, kHostSerial);
-    settings_.SetInt(Port, keptSerialPort_.Resolve(serialPort_->currentIndex(), port));
-    settings_.SetInt(Speed, keptSpeed_.Resolve(speed, LeadingInteger(FromQ(speed))));
-    settings_.SetInt(DataLength, keptDataLength_.Resolve(dataLength_->currentIndex(),
-                                                         position(dataLength_) + kFirstDataLength));
-    settings_.SetInt(StopBits, keptStopBits_.Resolve(stopBits_->currentIndex(), position(stopBits_)));
-    settings_.SetInt(Parity, keptParity_.Resolve(parity_->currentIndex(), position(parity_)));
+    settings_.SetInt(Port, kept_.serialPort.Resolve(serialPort_->currentIndex(), port));
+    settings_.SetInt(Speed, kept_.speed.Resolve(speed, LeadingInteger(FromQ(speed))));
+    settings_.SetInt(DataLength, kept_.dataLength.Resolve(dataLength_->currentIndex(),
+                                                          position(dataLength_) + kFirstDataLength));
+    settings_.SetInt(StopBits, kept_.stopBits.Resolve(stopBits_->currentIndex(), position(stopBits_)));
+    settings_.SetInt(Parity, kept_.parity.Resolve(parity_->currentIndex(), position(parity_)));
     settings_.SetInt(FlowControl,
-                     keptFlowControl_.Resolve(flowControl_->currentIndex(), position(flowControl_)));
+                     kept_.flowControl.Resolve(flowControl_->currentIndex(), position(flowControl_)));
 }
 
 void CPageTrans::StoreModem() {
     using namespace setting;
     const QString number = number_->text();
     settings_.SetInt(HostType, kHostModem);
-    settings_.SetString(HostName, keptNumber_.Resolve(number, FromQ(number)));
-    settings_.SetInt(Port, keptModem_.Resolve(modem_->currentIndex(), std::max(modem_->currentIndex(), 0)));
+    settings_.SetString(HostName, kept_.number.Resolve(number, FromQ(number)));
+    settings_.SetInt(Port, kept_.modem.Resolve(modem_->currentIndex(), std::max(modem_->currentIndex(), 0)));
 }

@@ -19,15 +19,14 @@ class QLineEdit;
 template <class Shown, class Stored>
 class CKept {
 public:
-    void Remember(const Shown& shown, const Stored& stored) { kept_.emplace(shown, stored); }
-    void Forget() { kept_.reset(); }
+    void Remember(const Shown& shown, const Stored& stored) { value_.emplace(shown, stored); }
     // The stored value while `shown` is unchanged, else `read`.
     Stored Resolve(const Shown& shown, const Stored& read) const {
-        return kept_ && kept_->first == shown ? kept_->second : read;
+        return value_ && value_->first == shown ? value_->second : read;
     }
 
 private:
-    std::optional<std::pair<Shown, Stored>> kept_;
+    std::optional<std::pair<Shown, Stored>> value_;
 };
 
 class CPageTrans : public CSettingsPage {
@@ -72,17 +71,21 @@ private:
     QComboBox* modem_;
     QLineEdit* number_;
 
-    // The filled values of the session's own type.
-    CKept<QString, std::string> keptHost_;
-    CKept<QString, int> keptPort_;
-    CKept<QString, std::string> keptProxy_;
-    CKept<QString, int> keptProxyPort_;
-    CKept<int, int> keptSerialPort_;
-    CKept<QString, int> keptSpeed_;
-    CKept<int, int> keptDataLength_;
-    CKept<int, int> keptParity_;
-    CKept<int, int> keptStopBits_;
-    CKept<int, int> keptFlowControl_;
-    CKept<int, int> keptModem_;
-    CKept<QString, std::string> keptNumber_;
+    // What the controls of the session's own type showed when filled, and the
+    // stored values behind them.
+    struct CKeptValues {
+        CKept<QString, std::string> host;
+        CKept<QString, int> port;
+        CKept<QString, std::string> proxy;
+        CKept<QString, int> proxyPort;
+        CKept<int, int> serialPort;
+        CKept<QString, int> speed;
+        CKept<int, int> dataLength;
+        CKept<int, int> parity;
+        CKept<int, int> stopBits;
+        CKept<int, int> flowControl;
+        CKept<int, int> modem;
+        CKept<QString, std::string> number;
+    };
+    CKeptValues kept_;
 };
