@@ -4,23 +4,18 @@
 
 #include <QString>
 
+#include "session/cmap_coverage.h"  // the kFontGroup* bits
+#include "session/font_catalog.h"   // CheckFontCoverage
+
 class CSessionSettings;
 class QWidget;
 
 enum class FontMasterUse { Display80, Display132, Print };
 
-// Bits of a coverage result, one per character group.
-inline constexpr int kFontGroupBasicLatin = 1;
-inline constexpr int kFontGroupExtendedLatin = 2;
-inline constexpr int kFontGroupCyrillic = 4;
-inline constexpr int kFontGroupGreek = 8;
-inline constexpr int kFontGroupLineDrawing = 16;
-
-// Opens Font Master for a display or print font; returns true and fills `face`
+// Opens Font Master over the installed fonts; returns true and fills `face`
 // when the user chose one. `settings` is the sheet's copy of the session's
-// settings (the font being replaced is read from it for `use`).
+// settings: "Specify a Font" starts its chooser on the font stored for `use`.
 bool RunFontMaster(QWidget* parent, CSessionSettings& settings, FontMasterUse use, QString& face);
-
-// The character groups (kFontGroup* bits) that the font `face` covers; 0 when
-// its character map cannot be read.
-int CheckFontCoverage(const QString& face);
+// The same over `fonts`.
+bool RunFontMaster(QWidget* parent, CSessionSettings& settings, FontMasterUse use, QString& face,
+                   const IFontCatalog& fonts);
