@@ -18,7 +18,7 @@
 
 namespace {
 
-const QStringList kTypes{"Telnet", "Serial Port", "Local", "Modem", "Telnet Proxy"};
+const QStringList kTypes{"Telnet", "Serial Port", "Local", "Modem", "Telnet Proxy", "SSH"};
 const QStringList kTelnetPorts{"Telnet", "Finger"};
 const QStringList kProxyPorts{"Telnet"};
 const QStringList kBaudRates{"1200", "2400", "3600", "4800", "9600", "19200", "38400", "57600"};
@@ -194,6 +194,14 @@ void CPageTrans::FillFromSettings() {
             }
             break;
         }
+        case kHostSsh:
+            // The host and port fields serve SSH too; the proxy is not used.
+            type_->setCurrentIndex(kSsh);
+            ShowText(host_, ToQ(settings_.GetString(HostName)));
+            kept_.host.Remember(host_->currentText(), settings_.GetString(HostName));
+            ShowText(port_, QString::number(settings_.GetInt(Port)));
+            kept_.port.Remember(port_->currentText(), settings_.GetInt(Port));
+            break;
         case kHostSerial:
             type_->setCurrentIndex(kSerial);
             FillSerialPorts(settings_.GetInt(Port));
@@ -261,7 +269,7 @@ void CPageTrans::TypeChanged() {
 
 void CPageTrans::EnableForType() {
     const int type = type_->currentIndex();
-    const bool telnet = type == kTelnet || type == kTelnetProxy;
+    const bool telnet = type == kTelnet || type == kTelnetProxy || type == kSsh;
     for (QWidget* control : {static_cast<QWidget*>(host_), static_cast<QWidget*>(port_)}) {
         control->setEnabled(telnet);
     }
@@ -292,6 +300,9 @@ void CPageTrans::StoreControls() {
         case kModem:
             StoreModem();
             break;
+        case kSsh:
+            StoreSsh();
+            break;
         default:
             break;  // no type chosen: the stored one stays
     }
@@ -311,6 +322,16 @@ void CPageTrans::StoreTelnet(bool proxy) {
         settings_.SetString(Proxy, kept_.proxy.Resolve(proxyHost, FromQ(proxyHost)));
         settings_.SetInt(Speed, kept_.proxyPort.Resolve(proxyPort, PortFromName(FromQ(proxyPort))));
     }
+}
+
+// The port is a number here ("Telnet" would give 23); the proxy stays as stored.
+void CPageTrans::StoreSsh() {
+    using namespace setting;
+    const QString host = host_->currentText();
+    const QString port = port_->currentText();
+    settings_.SetInt(HostType, kHostSsh);
+    settings_.SetString(HostName, kept_.host.Resolve(host, FromQ(host)));
+    settings_.SetInt(Port, kept_.port.Resolve(port, PortFromName(FromQ(port))));
 }
 
 void CPageTrans::StoreSerial() {

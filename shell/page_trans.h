@@ -33,7 +33,7 @@ class CPageTrans : public CSettingsPage {
     Q_OBJECT
 public:
     // Connection types, the positions of "Transportation Type:".
-    enum Type { kTelnet, kSerial, kLocal, kModem, kTelnetProxy };
+    enum Type { kTelnet, kSerial, kLocal, kModem, kTelnetProxy, kSsh };
 
     // The recent hosts and the modems come from the sheet's platform profile.
     explicit CPageTrans(CSettingsSheet& sheet);
@@ -51,6 +51,7 @@ private:
     void TypeChanged();
     void EnableForType();
     void StoreTelnet(bool proxy);
+    void StoreSsh();
     void StoreSerial();
     void StoreModem();
 

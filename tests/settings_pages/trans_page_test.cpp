@@ -30,6 +30,12 @@ void Serial(CSessionSettings& s, int port, int speed, int dataLength, int parity
     s.SetInt(setting::FlowControl, flow);
 }
 
+void Ssh(CSessionSettings& s, const char* host, int port) {
+    s.SetInt(setting::HostType, 4);
+    s.SetString(setting::HostName, host);
+    s.SetInt(setting::Port, port);
+}
+
 void Modem(CSessionSettings& s, int modem, const char* number) {
     s.SetInt(setting::HostType, 3);
     s.SetInt(setting::Port, modem);
@@ -94,7 +100,7 @@ private slots:
         AddHost(platform_->profile, "mid");
         Open();
         QCOMPARE(Items(Child("type")),
-                 (QStringList{"Telnet", "Serial Port", "Local", "Modem", "Telnet Proxy"}));
+                 (QStringList{"Telnet", "Serial Port", "Local", "Modem", "Telnet Proxy", "SSH"}));
         QCOMPARE(Items(Child("host")), (QStringList{"alpha", "mid", "zeta"}));  // sorted
         QCOMPARE(Items(Child("port")), (QStringList{"Telnet", "Finger"}));
         QCOMPARE(Items(Child("proxy")), QStringList{});
@@ -144,6 +150,9 @@ private slots:
               {"parity", ""},
               {"stopBits", ""},
               {"flowControl", ""}}},
+            {[](CSessionSettings& s) { Ssh(s, "box", 22); },
+             {{"type", "SSH"}, {"host", "box"}, {"port", "22"}}},
+            {[](CSessionSettings& s) { Ssh(s, "box", 23); }, {{"port", "23"}}},
             {[](CSessionSettings& s) { s.SetInt(setting::HostType, 9); }, {{"type", ""}}},
         };
         for (const auto& c : cases) {
@@ -175,6 +184,12 @@ private slots:
             [](CSessionSettings& s) { Modem(s, 5, "1"); },
             [](CSessionSettings& s) { Modem(s, -1, "1"); },
             [](CSessionSettings& s) { s.SetInt(setting::HostType, 9); },
+            [](CSessionSettings& s) { Ssh(s, "box.example", 22); },
+            // A proxy left from a template, and a port no text gives back.
+            [](CSessionSettings& s) {
+                Ssh(s, "caf\xe9", 70000);
+                s.SetString(setting::Proxy, "px");
+            },
         };
         for (const auto& setup : cases) {
             for (const int modems : {0, 2}) {
@@ -217,6 +232,22 @@ private slots:
              },
              {{HostType, 0}, {Port, 2323}, {Speed, 79}},
              {{HostName, "h"}, {Proxy, "px"}}},
+            {"ssh host and port edited; the proxy stays",
+             [](CSessionSettings& s) {
+                 Ssh(s, "box", 22);
+                 s.SetString(setting::Proxy, "px");
+             },
+             [](TransPageTest& t) {
+                 t.Child("host")->setEditText("other");
+                 t.Child("port")->setEditText("2222");
+             },
+             {{HostType, 4}, {Port, 2222}},
+             {{HostName, "other"}, {Proxy, "px"}}},
+            {"telnet to ssh keeps host and port",
+             [](CSessionSettings& s) { Telnet(s, "h", 2323); },
+             [](TransPageTest& t) { Choose(t.Child("type"), CPageTrans::kSsh); },
+             {{HostType, 4}, {Port, 2323}},
+             {{HostName, "h"}}},
             {"telnet port texts",
              [](CSessionSettings& s) { Telnet(s, "h", 23); },
              [](TransPageTest& t) {
@@ -328,6 +359,7 @@ private slots:
             {CPageTrans::kSerial, 1, {"serialPort", "baudRate", "dataLength", "parity", "stopBits"}},
             {CPageTrans::kLocal, 2, {}},
             {CPageTrans::kModem, 3, {"modem", "number"}},
+            {CPageTrans::kSsh, 4, {"host", "port"}},
             {CPageTrans::kTelnet, 0, {"host", "port"}},
         };
         const char* controls[] = {"host",       "port",   "proxy",    "proxyPort", "serialPort", "baudRate",
