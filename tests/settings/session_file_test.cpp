@@ -172,7 +172,9 @@ std::vector<uint8_t> Save(const CSessionSettings& settings, const KeyMap& keys) 
 // the SSH records are written only while they differ from their defaults,
 // and then survive a reload.
 TEST(SessionFile, SshRecordsAreSavedOnlyWhenChanged) {
-    const std::string corpus = std::string(std::getenv("ZV_SOURCE_DIR")) + "/fuzz/session_file/corpus/";
+    const char* source = std::getenv("ZV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "ZV_SOURCE_DIR names the source tree (ctest sets it)";
+    const std::string corpus = std::string(source) + "/fuzz/session_file/corpus/";
     for (const char* name : {"default.zvq", "changed.zvq"}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> original = ReadFile(corpus + name);
