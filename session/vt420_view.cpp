@@ -12,6 +12,7 @@
 
 #include "session/display_font.h"
 #include "session/view_damage.h"
+#include "session/view_frame.h"
 #include "session/vt420_doc.h"
 #include "settings/session_schema.h"
 #include "shell/command_ids.h"
@@ -112,6 +113,7 @@ CVT420View::CVT420View(CVT420Doc& doc, QWidget* parent) : QAbstractScrollArea(pa
     horizontalScrollBar()->setRange(0, 0);
     blink_.setInterval(kBlinkMilliseconds);
     connect(&blink_, &QTimer::timeout, this, &CVT420View::Blink);
+    connect(&autoScroll_, &QTimer::timeout, this, &CVT420View::AutoScroll);
     doc_.AddView(this);
 }
 
@@ -354,6 +356,12 @@ void CVT420View::ApplySettingsChanges(CTermChanges& changes) {
     }
     if (std::exchange(changes.buttons, 0) != 0) {
         emit buttonPageChanged(buttonPage_);
+        if (frame_ != nullptr) {
+            frame_->ShowButtonPage(Settings(), buttonPage_);
+        }
+    }
+    if (std::exchange(changes.title, 0) != 0) {
+        UpdateMainCaption();
     }
 }
 
@@ -663,7 +671,7 @@ bool CVT420View::OnCommand(int id) {
             ChangeFontBy(-1);
             return true;
         default:
-            return false;
+            return CarryOutViewCommand(id);
     }
 }
 
@@ -684,6 +692,6 @@ bool CVT420View::OnUpdateCommand(int id, CommandState& state) {
             state.enabled = size > kMinCommandFontSize;
             return true;
         default:
-            return false;
+            return UpdateViewCommand(id, state);
     }
 }

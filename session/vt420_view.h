@@ -11,12 +11,14 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QTimer>
+#include <string>
 
 #include "session/command_target.h"
 #include "session/line_glyphs.h"
 
 class CDisplayFont;
 class CSessionSettings;
+class IViewFrame;
 struct CTermChanges;
 class CVT420Doc;
 struct ViewDamage;
@@ -62,7 +64,8 @@ public:
     void ApplyDamage(const ViewDamage& damage);
     // The rest of a settings change after the engine's part, for the
     // session's current view: clears each flag it handles (fonts, layout,
-    // repaint, caret, buttons). The title is left to the window's owner.
+    // repaint, caret, buttons: the palette shows this window's page, title:
+    // the main window's caption).
     void ApplySettingsChanges(CTermChanges& changes);
 
     void ScrollToLine(int line);
@@ -94,8 +97,76 @@ public:
     // How many times the grid was painted (for measurements).
     int PaintCount() const { return paintCount_; }
 
+    // ---- Mouse, selection, clipboard and the view's commands ----
+    // (view_selection.cpp, view_clipboard.cpp, view_commands.cpp)
+
+    // The main window the view is shown in (palette, chat line, context
+    // menu, caption); null while it has none. It must outlive the view or
+    // be reset first.
+    void SetViewFrame(IViewFrame* frame) { frame_ = frame; }
+    // Removes the selection and repaints its rows (a key stroke that sends
+    // bytes drops it).
+    void DropSelection();
+    // Everything: all history and the whole page.
+    void SelectAll();
+    bool HasSelection() const { return selection_.startRow >= 0; }
+    bool IsSelecting() const { return selecting_; }
+    // The selected text as Copy puts it on the clipboard: rows joined by
+    // CR LF, trailing blanks of a stream row dropped unless CopySpace is on.
+    QString SelectedText() const;
+    // Copy: the selection to the clipboard (nothing without one).
+    void Copy();
+    // Paste: the clipboard's text to the host.
+    void Paste();
+    // Sends text to the host as typed characters: each UTF-16 unit through
+    // the character sets, those without a host byte dropped, in one Send.
+    void SendText(const QString& text);
+    // The main window's caption set by the last settings change of the
+    // title ("%s - Zorvane Version 3.0"); empty before the first.
+    QString MainCaption() const { return mainCaption_; }
+
 signals:
     void buttonPageChanged(int page);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // A display cell: row (history lines first) and column.
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    Cell CellAt(const QPoint& position) const;
+    void StartSelection(const QPoint& position, bool block);
+    void ExtendSelection(const QPoint& position);
+    void ScrollTowards(const QPoint& position);
+    void AutoScroll();
+    void FinishSelection();
+    void OfferPrimarySelection();
+    void PastePrimarySelection();
+    bool ClipboardHasText() const;
+    bool CarryOutViewCommand(int id);
+    bool UpdateViewCommand(int id, CommandState& state);
+    void PressPaletteButton(int index);
+    void ChangeButtonPage(int step);
+    void SendChatLine();
+    void ToggleHold();
+    void ShowContextMenu(const QPoint& position);
+    void SendBytes(const std::string& bytes);
+    void UpdateMainCaption();
+
+    IViewFrame* frame_ = nullptr;
+    Cell anchor_;
+    Cell current_;
+    QPoint pointer_;  // where the last mouse event of a selection was
+    bool selecting_ = false;
+    QTimer autoScroll_;
+    QString mainCaption_;  // empty until a settings change of the title
+    // ---- end of mouse, selection and clipboard ----
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "session/vt420_doc.h"
+#include "session/vt420_view.h"
 #include "settings/session_schema.h"
 #include "shell/child_frame.h"
 #include "shell/command_ids.h"
@@ -261,7 +262,7 @@ void MainFrameTest::paletteButtonsAndPages() {
 
     QTest::mouseClick(palette->Button(cmd::kPaletteNext), Qt::LeftButton);
     QCOMPARE(palette->Button(cmd::kPaletteButton0 + 1)->text(), QString("Nine"));
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 1);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 1);
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0), Qt::LeftButton);  // empty: nothing
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0 + 1), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([doc] { return ScreenRow(*doc, 0) == "xyz"; }, 3000));
@@ -270,13 +271,13 @@ void MainFrameTest::paletteButtonsAndPages() {
     for (int i = 0; i < 5; ++i) {
         frame->Router().Execute(cmd::kPaletteNext);
     }
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 3);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 3);
     frame->Router().Execute(cmd::kNewWindow);
     QCOMPARE(frame->SessionWindows().size(), 2);
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 0);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 0);
     QCOMPARE(palette->Button(cmd::kPaletteButton0 + 1)->text(), QString("One"));
     frame->Router().Execute(cmd::kPalettePrevious);
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 0);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 0);
 }
 
 void MainFrameTest::chatLineSends() {
