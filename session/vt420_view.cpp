@@ -111,6 +111,8 @@ CVT420View::CVT420View(CVT420Doc& doc, QWidget* parent) : QAbstractScrollArea(pa
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setRange(0, 0);
     horizontalScrollBar()->setRange(0, 0);
+    // Horizontally the view follows the thumb once it is let go.
+    horizontalScrollBar()->setTracking(false);
     blink_.setInterval(kBlinkMilliseconds);
     connect(&blink_, &QTimer::timeout, this, &CVT420View::Blink);
     connect(&autoScroll_, &QTimer::timeout, this, &CVT420View::AutoScroll);
@@ -270,8 +272,9 @@ void CVT420View::RecalcLayout(bool fit) {
     const int horizontalMax = w < neededWidth ? CeilDiv(neededWidth - w, cw) : 0;
     SetBar(Qt::Vertical, vertical, verticalMax);
     SetBar(Qt::Horizontal, horizontal, horizontalMax);
-    verticalScrollBar()->setPageStep(std::max(1, h / ch));
-    horizontalScrollBar()->setPageStep(std::max(1, w / cw));
+    // A page step keeps one row (column) of the old view in sight.
+    verticalScrollBar()->setPageStep(std::max(1, h / ch - 1));
+    horizontalScrollBar()->setPageStep(std::max(1, w / cw - 1));
     vBarShown_ = vertical;
     hBarShown_ = horizontal;
     inLayout_ = false;
