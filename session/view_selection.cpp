@@ -208,6 +208,10 @@ void CVT420View::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CVT420View::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+        event->accept();  // the press did the work
+        return;
+    }
     if (event->button() != Qt::LeftButton || !selecting_) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
