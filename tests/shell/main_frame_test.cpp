@@ -2,6 +2,8 @@
 // tool bar, command state along the route, the button palette and the chat
 // line, and the rules for closing session windows.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -86,6 +88,8 @@ private slots:
     void paletteWidgetAtNarrowWidth();
     void paletteButtonsAndPages();
     void chatLineSends();
+    void contextMenuTakesTheCommandRoute();
+    void captionAfterATitleChange();
     void layoutIntoSettingsAndBack();
     void closingAsksOnlyForTheLastWindow();
     void autoExitEndsAfterTheLastSession();
@@ -309,6 +313,64 @@ void MainFrameTest::chatLineSends() {
     QTest::keyClicks(edit, "x");
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([doc] { return ScreenRow(*doc, 1) == "x"; }, 3000));
+}
+
+// A right click opens "View Popup" 4 pixels above the pointer; its items take
+// their state from the route and carry their commands along it.
+void MainFrameTest::contextMenuTakesTheCommandRoute() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    CVT420View* view = Frame()->ActiveView();
+    const QPoint click(30, 40);
+    QApplication::clipboard()->setText("text");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->pos(), view->viewport()->mapToGlobal(click) - QPoint(0, 4));
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? QString("-")
+                                        : QString("%1|%2").arg(action->text()).arg(action->data().toInt()));
+    }
+    QCOMPARE(items, QStringList({"Copy|57634", "Paste|57637", "-", "Close|57602", "Settings|32771",
+                                 "Print|57607", "-", "Capture|32795"}));
+    // Copy waits for a selection; Paste has the clipboard's text.
+    QVERIFY(!menu->actions()[0]->isEnabled());
+    QVERIFY(menu->actions()[1]->isEnabled());
+    QVERIFY(menu->actions()[3]->isEnabled());
+    menu->close();
+
+    view->SelectAll();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, click);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAction* copy = menu->actions().first();
+    QVERIFY(copy->isEnabled());
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text().count("\r\n"), 23);
+    menu->close();
+    // The menu bar's items keep their own texts.
+    QTRY_COMPARE(Frame()->menuBar()->actions().size(), 6);
+    QCOMPARE(Frame()->Router().Action(cmd::kCopy)->text(), QString("&Copy"));
+}
+
+// After a settings change of the title the main window is captioned with the
+// Title setting, or with where the session connects when it is empty.
+void MainFrameTest::captionAfterATitleChange() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    Frame()->ActiveChild()->showNormal();
+    for (const auto& [title, caption] :
+         {std::pair{"Work", "Work - Zorvane Version 3.0"}, std::pair{"", "Echo - Zorvane Version 3.0"}}) {
+        doc->Settings().SetString(setting::Title, title);
+        CTermChanges changes;
+        changes.title = 1;
+        Frame()->ActiveView()->ApplySettingsChanges(changes);
+        QCOMPARE(Frame()->windowTitle(), QString(caption));
+        Frame()->RefreshState();
+        QCOMPARE(Frame()->windowTitle(), QString(caption));
+    }
 }
 
 void MainFrameTest::layoutIntoSettingsAndBack() {
