@@ -268,14 +268,24 @@ void MainFrameTest::paletteButtonsAndPages() {
     QCOMPARE(palette->Button(cmd::kPaletteButton0 + 1)->text(), QString("Nine"));
     QCOMPARE(frame->ActiveView()->ButtonPage(), 1);
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0), Qt::LeftButton);  // empty: nothing
+    // After a button the keyboard focus is back in the session window.
+    frame->Router().Execute(cmd::kChatLine);
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    frame->Chat()->Edit()->setFocus();
+    QTRY_VERIFY(frame->Chat()->Edit()->hasFocus());
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0 + 1), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([doc] { return ScreenRow(*doc, 0) == "xyz"; }, 3000));
+    QTRY_VERIFY(frame->ActiveView()->hasFocus());
 
     // The pages stop at 0 and 3; another window on the session starts at 0.
     for (int i = 0; i < 5; ++i) {
         frame->Router().Execute(cmd::kPaletteNext);
     }
     QCOMPARE(frame->ActiveView()->ButtonPage(), 3);
+    frame->RefreshState();
+    QVERIFY(!palette->Button(cmd::kPaletteNext)->isEnabled());
+    QVERIFY(palette->Button(cmd::kPalettePrevious)->isEnabled());
     frame->Router().Execute(cmd::kNewWindow);
     QCOMPARE(frame->SessionWindows().size(), 2);
     QCOMPARE(frame->ActiveView()->ButtonPage(), 0);
