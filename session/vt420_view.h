@@ -1,7 +1,8 @@
 // The window that shows a session: a fixed-pitch character grid over the
 // session's history and current page, with scroll bars, colours through the
 // session's colour map, line graphics and a caret at the terminal cursor.
-// Input, selection and the clipboard come with the same class later.
+// The mouse selects text; the clipboard, the palette, the chat line and the
+// context menu reach the session through the same window.
 //
 // Threads: window thread only. Screen changes reach the view as merged damage
 // (ApplyDamage) at most once per display frame; painting copies the visible
@@ -23,8 +24,8 @@ struct CTermChanges;
 class CVT420Doc;
 struct ViewDamage;
 
-// A selection of display cells (Part of the input behaviour; the view only
-// paints it). startRow -1 means none.
+// A selection of display cells, made with the mouse or Select All.
+// startRow -1 means none.
 struct ViewSelection {
     int startRow = -1;
     int startColumn = 0;
