@@ -163,6 +163,6 @@ void CVT420View::UpdateMainCaption() {
     }
     mainCaption_ = QString::fromStdString(title) + kCaptionSuffix;
     if (frame_ != nullptr) {
-        frame_->SetMainCaption(mainCaption_);
+        frame_->CaptionChanged();
     }
 }

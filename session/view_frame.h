@@ -20,6 +20,6 @@ public:
     // Opens the session window's context menu at `globalPosition`; its
     // commands take the usual route.
     virtual void ShowViewPopup(const QPoint& globalPosition) = 0;
-    // The main window's caption.
-    virtual void SetMainCaption(const QString& caption) = 0;
+    // The window's caption for the main window (MainCaption) changed.
+    virtual void CaptionChanged() = 0;
 };

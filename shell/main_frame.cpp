@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <algorithm>
 
 #include "platform/platform.h"
 #include "session/vt420_doc.h"
@@ -505,6 +504,6 @@ void CMainFrame::ShowViewPopup(const QPoint& globalPosition) {
     menu->popup(globalPosition);
 }
 
-void CMainFrame::SetMainCaption(const QString&) {
+void CMainFrame::CaptionChanged() {
     UpdateTitle();
 }

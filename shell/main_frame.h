@@ -83,7 +83,7 @@ public:
     QString TakeChatLine(bool& hadFocus) override;
     void ShowButtonPage(const CSessionSettings& settings, int page) override;
     void ShowViewPopup(const QPoint& globalPosition) override;
-    void SetMainCaption(const QString& caption) override;
+    void CaptionChanged() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
