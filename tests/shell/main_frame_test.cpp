@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -92,6 +93,7 @@ private slots:
     void captionAfterATitleChange();
     void layoutIntoSettingsAndBack();
     void closingAsksOnlyForTheLastWindow();
+    void windowsClosedOneAfterTheOther();
     void autoExitEndsAfterTheLastSession();
 
 private:
@@ -435,6 +437,25 @@ void MainFrameTest::closingAsksOnlyForTheLastWindow() {
     frame->SessionWindows().first()->close();
     QVERIFY(QTest::qWaitFor([this] { return fixture_->app->Documents().empty(); }));
     QVERIFY(frame->isVisible());
+}
+
+// The first window's departure is still on its way when the last window
+// closes: the session stays until the last window (and its view) has gone.
+void MainFrameTest::windowsClosedOneAfterTheOther() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    CMainFrame* frame = Frame();
+    frame->Router().Execute(cmd::kNewWindow);
+    QCOMPARE(doc->Views().size(), size_t(2));
+    QPointer<CChildFrame> first = frame->SessionWindows().first();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    fixture_->platform.messageBoxAnswer = IDYES;
+    QPointer<CChildFrame> last = frame->SessionWindows().first();
+    last->close();
+    QVERIFY(QTest::qWaitFor([this] { return fixture_->app->Documents().empty(); }));
+    QVERIFY(last.isNull());
 }
 
 void MainFrameTest::autoExitEndsAfterTheLastSession() {
