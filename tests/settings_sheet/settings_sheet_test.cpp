@@ -267,7 +267,7 @@ private slots:
         editor.updateFrame = [&](CVT420Doc&, const CTermChanges& changes) { raised = changes; };
         QVERIFY(EditSessionSettings(*doc, editor));
 
-        QCOMPARE(pages, 6);
+        QCOMPARE(pages, 10);  // every page of a live session but Key Map, which does not exist yet
         QVERIFY(platform_.messages.empty());
         QCOMPARE(FirstDifference(doc->Settings(), before), QString());
         QVERIFY(raised.has_value());
@@ -856,6 +856,18 @@ private slots:
         QCOMPARE(sessionMode, std::optional<bool>(false));
         QCOMPARE(fixture.app->Documents().back()->Settings().GetString(setting::Title),
                  std::string("from New Connection"));
+    }
+
+    // A session that ends while its sheet is open is left alone on OK.
+    void sessionGoneWhileSheetOpen() {
+        auto doc = std::make_unique<CVT420Doc>(platform_, nullptr);
+        bool ran = false;
+        QVERIFY(!EditSessionSettings(*doc, Editor(PressOkAfter([&](CSettingsSheet& s) {
+            Type(s, "Title", "too late");
+            doc.reset();
+            ran = true;
+        }))));
+        QVERIFY(ran);
     }
 
     // With no session window the command edits the default template.
