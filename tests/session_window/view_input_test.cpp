@@ -185,15 +185,29 @@ void CViewInputTest::holdingBelowTheWindowScrollsDown() {
     const int bottom = f.view->verticalScrollBar()->maximum();
     QVERIFY(bottom > 4);
 
+    // Every position the view passes through, and when.
+    QList<int> positions;
+    QElapsedTimer clock;
+    connect(f.view->verticalScrollBar(), &QScrollBar::valueChanged, this, [&](int value) {
+        positions << value;
+        if (value == 1) {
+            clock.start();
+        }
+    });
     QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, f.CellCentre(1, 0));
     const QPoint below(20, f.Viewport()->height() + 10);
     QTest::mouseMove(f.Viewport(), below);
     QCOMPARE(f.view->TopLine(), 1);  // the move itself is the first step
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(f.view->TopLine(), 4, 2000);
-    QVERIFY(clock.elapsed() >= 250);  // three steps of 100 ms
-    QTRY_COMPARE_WITH_TIMEOUT(f.view->TopLine(), bottom, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.view->TopLine(), bottom, 10000);
+    // One line at a time, no faster than one per 100 ms (timers may be late,
+    // never early on the whole).
+    const qint64 took = clock.elapsed();
+    QList<int> oneByOne;
+    for (int line = 1; line <= bottom; ++line) {
+        oneByOne << line;
+    }
+    QCOMPARE(positions, oneByOne);
+    QVERIFY2(took >= (bottom - 1) * 95, qPrintable(QString::number(took)));
     QTest::qWait(250);
     QCOMPARE(f.view->TopLine(), bottom);
     const int lastShown = bottom + below.y() / f.CellHeight();
