@@ -1,5 +1,11 @@
 #include "script/matcher.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::vector<size_t> FailureFunction(const std::string& text) {
@@ -17,13 +23,70 @@ std::vector<size_t> FailureFunction(const std::string& text) {
     return failure;
 }
 
+// Up to this many different first characters are searched eight characters
+// at a time; more are looked up in the table one character at a time.
+constexpr size_t kMaxVectorLeads = 4;
+
+size_t FindInTable(std::u16string_view text, size_t from, const std::array<bool, 256>& isLead) {
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] < 256 && isLead[text[i]]) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+#if defined(__SSE2__)
+// Compares blocks of eight characters with every lead at once; the tail
+// shorter than a block goes through the table.
+size_t FindInBlocks(std::u16string_view text, const std::vector<char16_t>& leads,
+                    const std::array<bool, 256>& isLead) {
+    __m128i wanted[kMaxVectorLeads];
+    for (size_t k = 0; k < leads.size(); ++k) {
+        wanted[k] = _mm_set1_epi16(static_cast<short>(leads[k]));
+    }
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        __m128i hits = _mm_cmpeq_epi16(block, wanted[0]);
+        for (size_t k = 1; k < leads.size(); ++k) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, wanted[k]));
+        }
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+        }
+    }
+    return FindInTable(text, i, isLead);
+}
+#endif
+
 }  // namespace
+
+size_t FindAnyOf(std::u16string_view text, const std::vector<char16_t>& leads,
+                 const std::array<bool, 256>& isLead) {
+    if (leads.empty()) {
+        return text.size();
+    }
+#if defined(__SSE2__)
+    if (leads.size() <= kMaxVectorLeads) {
+        return FindInBlocks(text, leads, isLead);
+    }
+#endif
+    return FindInTable(text, 0, isLead);
+}
 
 void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
     Clear();
     for (const std::string& text : patterns) {
-        if (!text.empty()) {
-            m_patterns.push_back(Pattern{text, FailureFunction(text), 0});
+        if (text.empty()) {
+            continue;
+        }
+        m_patterns.push_back(Pattern{text, FailureFunction(text), 0});
+        const auto lead = static_cast<unsigned char>(text[0]);
+        if (!m_isLead[lead]) {
+            m_isLead[lead] = true;
+            m_leads.push_back(lead);
         }
     }
 }
@@ -35,6 +98,8 @@ void CScriptMatcher::SetCount(int count) {
 
 void CScriptMatcher::Clear() {
     m_patterns.clear();
+    m_leads.clear();
+    m_isLead.fill(false);
     m_count = 0;
     m_result.clear();
 }
@@ -71,4 +136,55 @@ bool CScriptMatcher::Feed(char16_t character) {
         }
     }
     return false;
+}
+
+bool CScriptMatcher::AnyPartlyMatched() const {
+    return std::any_of(m_patterns.begin(), m_patterns.end(),
+                       [](const Pattern& pattern) { return pattern.matched > 0; });
+}
+
+CScriptMatcher::RunResult CScriptMatcher::CollectRun(std::u16string_view text) {
+    const size_t wanted = static_cast<size_t>(m_count) - m_result.size();
+    const size_t taken = std::min(wanted, text.size());
+    for (size_t i = 0; i < taken; ++i) {
+        m_result.push_back(static_cast<char>(text[i] & 0xFF));
+    }
+    return {taken, taken == wanted};
+}
+
+CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (Feed(text[i++])) {
+            return {i, true};
+        }
+        if (!AnyPartlyMatched()) {
+            break;
+        }
+    }
+    return {i, false};
+}
+
+// Between partial matches every pattern stands at its start, where only a
+// lead character moves any of them; everything up to the next lead is
+// passed over without stepping.
+CScriptMatcher::RunResult CScriptMatcher::FeedRun(std::u16string_view text) {
+    if (m_count > 0) {
+        return CollectRun(text);
+    }
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!AnyPartlyMatched()) {
+            at += FindAnyOf(text.substr(at), m_leads, m_isLead);
+            if (at == text.size()) {
+                break;
+            }
+        }
+        const RunResult stepped = StepWhilePartlyMatched(text.substr(at));
+        at += stepped.taken;
+        if (stepped.complete) {
+            return {at, true};
+        }
+    }
+    return {text.size(), false};
 }

@@ -2,11 +2,22 @@
 // collects the characters of term.Get.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CScriptMatcher {
 public:
+    // What a run of characters did: how many were taken, and whether the
+    // wait or the collection completed on the last of them.
+    struct RunResult {
+        size_t taken = 0;
+        bool complete = false;
+    };
+
     // Prepares a wait for any of the patterns; empty patterns never match.
     void SetPatterns(const std::vector<std::string>& patterns);
     // Prepares the collection of count characters.
@@ -20,6 +31,12 @@ public:
     // "aa" the pattern "aab" is still found in "aaab". When several patterns
     // complete on the same character, the earlier one wins.
     bool Feed(char16_t character);
+    // Gives the matcher a run of displayed characters, with the same meaning
+    // as feeding them one by one: it stops after the character that completes
+    // the wait or the collection. While no pattern is partly matched, the run
+    // is searched for the next character that can begin one, and only from
+    // there are the patterns stepped.
+    RunResult FeedRun(std::u16string_view text);
 
     // The pattern that matched, or the characters collected so far (their low 8 bits).
     const std::string& Result() const { return m_result; }
@@ -34,8 +51,21 @@ private:
 
     static bool Same(char16_t character, char patternCharacter);
     static bool Advance(Pattern& pattern, char16_t character);
+    bool AnyPartlyMatched() const;
+    RunResult CollectRun(std::u16string_view text);
+    // Steps the patterns from the start of text until none is partly matched
+    // or one completes.
+    RunResult StepWhilePartlyMatched(std::u16string_view text);
 
     std::vector<Pattern> m_patterns;
+    // The first characters of the patterns, where a match can begin.
+    std::vector<char16_t> m_leads;
+    std::array<bool, 256> m_isLead{};
     int m_count = 0;
     std::string m_result;
 };
+
+// The position of the first character of text that is one of leads, or
+// text.size() when there is none. Characters of leads are below 256.
+size_t FindAnyOf(std::u16string_view text, const std::vector<char16_t>& leads,
+                 const std::array<bool, 256>& isLead);

@@ -231,3 +231,16 @@ void CVT420Terminal::PassToScripts(char16_t c) {
         scriptInput_.push_back(c);
     }
 }
+
+// Plain ASCII: each byte is its character.
+void CVT420Terminal::PassRunToScripts(const uint8_t* bytes, size_t length) {
+    if (scriptsActive_) {
+        scriptInput_.append(bytes, bytes + length);
+    }
+}
+
+void CVT420Terminal::PassRunToScripts(const char16_t* characters, size_t length) {
+    if (scriptsActive_) {
+        scriptInput_.append(characters, length);
+    }
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -45,6 +48,117 @@ INSTANTIATE_TEST_SUITE_P(
                     // Pattern bytes 0x80-0xFF stand for the characters U+0080-U+00FF.
                     MatchCase{{"caf\xE9"}, u"caf\u00e9", "caf\xE9", 4},
                     MatchCase{{"caf\xE9"}, u"caf\u01e9", "", 4}));
+
+// Feeds text in runs of `runLength` characters; the characters taken up to
+// and including the match (all of them when nothing matched).
+size_t FeedInRuns(CScriptMatcher& matcher, std::u16string_view text, size_t runLength) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const CScriptMatcher::RunResult run = matcher.FeedRun(text.substr(at, runLength));
+        at += run.taken;
+        if (run.complete) {
+            break;
+        }
+    }
+    return at;
+}
+
+// Run by run, whatever the length of the runs, the matcher takes exactly the
+// characters it takes one by one, and finds the same pattern: patterns split
+// across runs, partial matches that restart, two patterns completing on the
+// same character.
+TEST_P(MatcherWait, RunsOfEveryLengthMatchAsCharactersDo) {
+    const MatchCase& c = GetParam();
+    for (size_t runLength = 1; runLength <= c.text.size(); ++runLength) {
+        CScriptMatcher matcher;
+        matcher.SetPatterns(c.patterns);
+        EXPECT_EQ(FeedInRuns(matcher, c.text, runLength), c.consumed) << runLength;
+        EXPECT_EQ(matcher.Result(), c.result) << runLength;
+    }
+}
+
+// Pseudo-random text over a few letters, the controls that scripts see and
+// characters above 255 whose low byte equals a pattern letter, against
+// pseudo-random patterns: run by run and one by one agree on where each
+// successive wait ends and what it found.
+TEST(Matcher, RunsAgreeWithSingleCharactersOnRandomText) {
+    const std::u16string alphabet = u"abcab\t\r\n\u0161\u0162 ";
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> patterns;
+        const uint32_t patternCount = 1 + next(5);
+        for (uint32_t p = 0; p < patternCount; ++p) {
+            std::string pattern;
+            for (uint32_t length = 1 + next(4); length > 0; --length) {
+                pattern.push_back("abc\r\n "[next(6)]);
+            }
+            patterns.push_back(pattern);
+        }
+        std::u16string text;
+        for (int i = 0; i < 400; ++i) {
+            text.push_back(alphabet[next(static_cast<uint32_t>(alphabet.size()))]);
+        }
+        const size_t runLength = 1 + next(40);
+        CScriptMatcher single;
+        CScriptMatcher runs;
+        size_t singleAt = 0;
+        size_t runsAt = 0;
+        while (singleAt < text.size()) {
+            single.SetPatterns(patterns);
+            runs.SetPatterns(patterns);
+            while (singleAt < text.size() && !single.Feed(text[singleAt++])) {
+            }
+            runsAt += FeedInRuns(runs, std::u16string_view(text).substr(runsAt), runLength);
+            ASSERT_EQ(runsAt, singleAt) << "round " << round;
+            ASSERT_EQ(runs.Result(), single.Result()) << "round " << round;
+        }
+    }
+}
+
+TEST(Matcher, GetTakesOnlyTheCharactersItCollects) {
+    CScriptMatcher matcher;
+    matcher.SetCount(4);
+    EXPECT_EQ(matcher.FeedRun(u"ab").taken, 2u);
+    const CScriptMatcher::RunResult last = matcher.FeedRun(u"cdef");
+    EXPECT_EQ(last.taken, 2u);
+    EXPECT_TRUE(last.complete);
+    EXPECT_EQ(matcher.Result(), "abcd");
+}
+
+// The search for the characters that can begin a match, eight at a time for
+// a few of them and through a table for more, over blocks and the tail.
+TEST(Matcher, FindAnyOfFindsTheFirstLead) {
+    struct FindCase {
+        std::string leads;
+        std::u16string text;
+        size_t expected;
+    };
+    const FindCase cases[] = {
+        {"x", u"", 0},
+        {"x", u"abcdefghijklmnopqrstuvw", 23},
+        {"x", u"abcdefghijklmnopqrstuvwx", 23},                             // in the tail after two blocks
+        {"x", u"abcdefghijklmnxpqrstuvwx", 14},                             // in the second block
+        {"h", u"abcdefghijklmnop", 7},                                      // last of the first block
+        {"\x61", u"\u0161\u0161\u0161\u0161\u0161\u0161\u0161\u0161a", 8},  // 0x161 is not 'a'
+        {"qrst", u"abcdefghijtlmnopq", 10},                                 // the last lead, in a block
+        {"qrstu", u"abcdefghijklmnopu", 16},  // more leads than a block compares
+        {"qrstu", u"abcdefgh\u0171\u0171", 10},
+        {"\r\n", u"line one\r\n", 8},
+    };
+    for (const FindCase& c : cases) {
+        std::vector<char16_t> leads;
+        std::array<bool, 256> isLead{};
+        for (char lead : c.leads) {
+            leads.push_back(static_cast<unsigned char>(lead));
+            isLead[static_cast<unsigned char>(lead)] = true;
+        }
+        EXPECT_EQ(FindAnyOf(c.text, leads, isLead), c.expected) << c.leads;
+    }
+}
 
 TEST(Matcher, GetCollectsCountCharacters) {
     CScriptMatcher matcher;
