@@ -25,7 +25,12 @@ std::vector<size_t> FailureFunction(const std::string& text) {
 
 // Up to this many different first characters are searched eight characters
 // at a time; more are looked up in the table one character at a time.
-constexpr size_t kMaxVectorLeads = 4;
+constexpr size_t kMaxVectorLeads = 8;
+
+// A search for a lead that skipped fewer characters than this is followed by
+// a stretch of kStepStretch characters stepped one by one.
+constexpr size_t kShortSkip = 16;
+constexpr size_t kStepStretch = 256;
 
 size_t FindInTable(std::u16string_view text, size_t from, const std::array<bool, 256>& isLead) {
     for (size_t i = from; i < text.size(); ++i) {
@@ -82,11 +87,27 @@ void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
         if (text.empty()) {
             continue;
         }
-        m_patterns.push_back(Pattern{text, FailureFunction(text), 0});
+        m_texts.push_back(text);
         const auto lead = static_cast<unsigned char>(text[0]);
         if (!m_isLead[lead]) {
             m_isLead[lead] = true;
             m_leads.push_back(lead);
+        }
+    }
+    if (m_texts.empty()) {
+        return;
+    }
+    // A script that waits in a loop waits for the same patterns again and
+    // again: their automaton is kept.
+    if (m_automaton.Patterns() == m_texts) {
+        m_automaton.Restart();
+        m_useAutomaton = true;
+    } else {
+        m_useAutomaton = m_automaton.Build(m_texts, m_maxAutomatonCells);
+    }
+    if (!m_useAutomaton) {
+        for (const std::string& text : m_texts) {
+            m_patterns.push_back(Pattern{text, FailureFunction(text), 0});
         }
     }
 }
@@ -97,6 +118,8 @@ void CScriptMatcher::SetCount(int count) {
 }
 
 void CScriptMatcher::Clear() {
+    m_texts.clear();
+    m_useAutomaton = false;
     m_patterns.clear();
     m_leads.clear();
     m_isLead.fill(false);
@@ -129,6 +152,18 @@ bool CScriptMatcher::Feed(char16_t character) {
         m_result.push_back(static_cast<char>(character & 0xFF));
         return m_result.size() >= static_cast<size_t>(m_count);
     }
+    return Step(character);
+}
+
+bool CScriptMatcher::Step(char16_t character) {
+    if (m_useAutomaton) {
+        const size_t found = m_automaton.Step(character);
+        if (found == CPatternAutomaton::kNoMatch) {
+            return false;
+        }
+        m_result = m_texts[found];
+        return true;
+    }
     for (Pattern& pattern : m_patterns) {
         if (Advance(pattern, character)) {
             m_result = pattern.text;
@@ -139,6 +174,9 @@ bool CScriptMatcher::Feed(char16_t character) {
 }
 
 bool CScriptMatcher::AnyPartlyMatched() const {
+    if (m_useAutomaton) {
+        return !m_automaton.AtStart();
+    }
     return std::any_of(m_patterns.begin(), m_patterns.end(),
                        [](const Pattern& pattern) { return pattern.matched > 0; });
 }
@@ -152,10 +190,27 @@ CScriptMatcher::RunResult CScriptMatcher::CollectRun(std::u16string_view text) {
     return {taken, taken == wanted};
 }
 
+CScriptMatcher::RunResult CScriptMatcher::StepThrough(std::u16string_view text) {
+    if (m_useAutomaton) {
+        const CPatternAutomaton::Followed followed = m_automaton.Follow(text);
+        if (followed.found == CPatternAutomaton::kNoMatch) {
+            return {followed.taken, false};
+        }
+        m_result = m_texts[followed.found];
+        return {followed.taken, true};
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (Step(text[i])) {
+            return {i + 1, true};
+        }
+    }
+    return {text.size(), false};
+}
+
 CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size()) {
-        if (Feed(text[i++])) {
+        if (Step(text[i++])) {
             return {i, true};
         }
         if (!AnyPartlyMatched()) {
@@ -166,21 +221,29 @@ CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_
 }
 
 // Between partial matches every pattern stands at its start, where only a
-// lead character moves any of them; everything up to the next lead is
-// passed over without stepping.
+// lead character moves any of them; where leads are rare, everything up to
+// the next one is passed over by the search. Where they are frequent the
+// search would stop every few characters, so after a short skip the patterns
+// are followed character by character through a stretch of the text, which
+// the automaton does with one look-up each.
 CScriptMatcher::RunResult CScriptMatcher::FeedRun(std::u16string_view text) {
     if (m_count > 0) {
         return CollectRun(text);
     }
     size_t at = 0;
     while (at < text.size()) {
-        if (!AnyPartlyMatched()) {
-            at += FindAnyOf(text.substr(at), m_leads, m_isLead);
+        RunResult stepped;
+        if (AnyPartlyMatched()) {
+            stepped = StepWhilePartlyMatched(text.substr(at));
+        } else {
+            const size_t skipped = FindAnyOf(text.substr(at), m_leads, m_isLead);
+            at += skipped;
             if (at == text.size()) {
                 break;
             }
+            stepped = skipped < kShortSkip ? StepThrough(text.substr(at, kStepStretch))
+                                           : StepWhilePartlyMatched(text.substr(at));
         }
-        const RunResult stepped = StepWhilePartlyMatched(text.substr(at));
         at += stepped.taken;
         if (stepped.complete) {
             return {at, true};

@@ -9,8 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "script/pattern_automaton.h"
+
 class CScriptMatcher {
 public:
+    // The largest automaton built for a wait (table entries); patterns that
+    // would need more are followed one by one.
+    static constexpr size_t kMaxAutomatonCells = size_t{1} << 16;
+
+    explicit CScriptMatcher(size_t maxAutomatonCells = kMaxAutomatonCells)
+        : m_maxAutomatonCells(maxAutomatonCells) {}
+
     // What a run of characters did: how many were taken, and whether the
     // wait or the collection completed on the last of them.
     struct RunResult {
@@ -26,10 +35,11 @@ public:
     void Clear();
 
     // Gives the matcher one displayed character; true when the wait or the
-    // collection is complete. A pattern is found wherever it occurs: each
-    // pattern keeps its partial match with a failure function, so after
-    // "aa" the pattern "aab" is still found in "aaab". When several patterns
-    // complete on the same character, the earlier one wins.
+    // collection is complete. A pattern is found wherever it occurs, so after
+    // "aa" the pattern "aab" is still found in "aaab": the patterns are
+    // followed together by one automaton, or, when that would be too large,
+    // each keeps its partial match with a failure function. When several
+    // patterns complete on the same character, the earlier one wins.
     bool Feed(char16_t character);
     // Gives the matcher a run of displayed characters, with the same meaning
     // as feeding them one by one: it stops after the character that completes
@@ -40,7 +50,7 @@ public:
 
     // The pattern that matched, or the characters collected so far (their low 8 bits).
     const std::string& Result() const { return m_result; }
-    bool Active() const { return m_count > 0 || !m_patterns.empty(); }
+    bool Active() const { return m_count > 0 || !m_texts.empty(); }
 
 private:
     struct Pattern {
@@ -51,13 +61,21 @@ private:
 
     static bool Same(char16_t character, char patternCharacter);
     static bool Advance(Pattern& pattern, char16_t character);
+    // Follows the patterns over one character; true when one completes.
+    bool Step(char16_t character);
     bool AnyPartlyMatched() const;
     RunResult CollectRun(std::u16string_view text);
+    // Steps the patterns through the whole text, or up to a completion.
+    RunResult StepThrough(std::u16string_view text);
     // Steps the patterns from the start of text until none is partly matched
     // or one completes.
     RunResult StepWhilePartlyMatched(std::u16string_view text);
 
-    std::vector<Pattern> m_patterns;
+    size_t m_maxAutomatonCells;
+    std::vector<std::string> m_texts;  // the non-empty patterns, in order
+    CPatternAutomaton m_automaton;     // kept for the next wait
+    bool m_useAutomaton = false;
+    std::vector<Pattern> m_patterns;  // only when there is no automaton
     // The first characters of the patterns, where a match can begin.
     std::vector<char16_t> m_leads;
     std::array<bool, 256> m_isLead{};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,19 +70,47 @@ size_t FeedInRuns(CScriptMatcher& matcher, std::u16string_view text, size_t runL
 // same character.
 TEST_P(MatcherWait, RunsOfEveryLengthMatchAsCharactersDo) {
     const MatchCase& c = GetParam();
-    for (size_t runLength = 1; runLength <= c.text.size(); ++runLength) {
-        CScriptMatcher matcher;
-        matcher.SetPatterns(c.patterns);
-        EXPECT_EQ(FeedInRuns(matcher, c.text, runLength), c.consumed) << runLength;
-        EXPECT_EQ(matcher.Result(), c.result) << runLength;
+    for (size_t cells : {CScriptMatcher::kMaxAutomatonCells, size_t{0}}) {
+        for (size_t runLength = 1; runLength <= c.text.size(); ++runLength) {
+            CScriptMatcher matcher(cells);
+            matcher.SetPatterns(c.patterns);
+            EXPECT_EQ(FeedInRuns(matcher, c.text, runLength), c.consumed) << runLength << " cells " << cells;
+            EXPECT_EQ(matcher.Result(), c.result) << runLength << " cells " << cells;
+        }
     }
+}
+
+// Where a wait that starts at `from` ends (the characters taken up to and
+// including the match, text.size() when nothing matches) and what it finds:
+// the first character on which a pattern that lies wholly after `from` ends,
+// the earliest such pattern. Computed the slow, plain way.
+std::pair<size_t, std::string> PlainWait(std::u16string_view text, size_t from,
+                                         const std::vector<std::string>& patterns) {
+    for (size_t end = from + 1; end <= text.size(); ++end) {
+        for (const std::string& pattern : patterns) {
+            if (pattern.empty() || pattern.size() > end - from) {
+                continue;
+            }
+            const size_t start = end - pattern.size();
+            bool same = true;
+            for (size_t k = 0; k < pattern.size() && same; ++k) {
+                same = text[start + k] == static_cast<unsigned char>(pattern[k]);
+            }
+            if (same) {
+                return {end, pattern};
+            }
+        }
+    }
+    return {text.size(), ""};
 }
 
 // Pseudo-random text over a few letters, the controls that scripts see and
 // characters above 255 whose low byte equals a pattern letter, against
-// pseudo-random patterns: run by run and one by one agree on where each
-// successive wait ends and what it found.
-TEST(Matcher, RunsAgreeWithSingleCharactersOnRandomText) {
+// pseudo-random patterns (repeated ones, prefixes and suffixes of each other
+// among them): successive waits end where the plain computation says and
+// find what it finds, character by character and run by run, with the
+// automaton and with patterns followed one by one.
+TEST(Matcher, WaitsOnRandomTextEndWhereThePlainSearchSays) {
     const std::u16string alphabet = u"abcab\t\r\n\u0161\u0162 ";
     uint32_t state = 12345;
     const auto next = [&state](uint32_t bound) {
@@ -90,10 +119,9 @@ TEST(Matcher, RunsAgreeWithSingleCharactersOnRandomText) {
     };
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> patterns;
-        const uint32_t patternCount = 1 + next(5);
-        for (uint32_t p = 0; p < patternCount; ++p) {
+        for (uint32_t count = 1 + next(5); count > 0; --count) {
             std::string pattern;
-            for (uint32_t length = 1 + next(4); length > 0; --length) {
+            for (uint32_t length = next(5); length > 0; --length) {
                 pattern.push_back("abc\r\n "[next(6)]);
             }
             patterns.push_back(pattern);
@@ -103,20 +131,46 @@ TEST(Matcher, RunsAgreeWithSingleCharactersOnRandomText) {
             text.push_back(alphabet[next(static_cast<uint32_t>(alphabet.size()))]);
         }
         const size_t runLength = 1 + next(40);
-        CScriptMatcher single;
-        CScriptMatcher runs;
-        size_t singleAt = 0;
-        size_t runsAt = 0;
-        while (singleAt < text.size()) {
-            single.SetPatterns(patterns);
-            runs.SetPatterns(patterns);
-            while (singleAt < text.size() && !single.Feed(text[singleAt++])) {
+        for (size_t cells : {CScriptMatcher::kMaxAutomatonCells, size_t{0}}) {
+            CScriptMatcher single(cells);
+            CScriptMatcher runs(cells);
+            size_t at = 0;
+            while (at < text.size()) {
+                const auto [end, found] = PlainWait(text, at, patterns);
+                single.SetPatterns(patterns);
+                runs.SetPatterns(patterns);
+                size_t singleAt = at;
+                while (singleAt < text.size() && !single.Feed(text[singleAt++])) {
+                }
+                const size_t runsAt = at + FeedInRuns(runs, std::u16string_view(text).substr(at), runLength);
+                ASSERT_EQ(singleAt, end) << "round " << round << " cells " << cells;
+                ASSERT_EQ(runsAt, end) << "round " << round << " cells " << cells;
+                ASSERT_EQ(single.Result(), found) << "round " << round << " cells " << cells;
+                ASSERT_EQ(runs.Result(), found) << "round " << round << " cells " << cells;
+                at = end;
             }
-            runsAt += FeedInRuns(runs, std::u16string_view(text).substr(runsAt), runLength);
-            ASSERT_EQ(runsAt, singleAt) << "round " << round;
-            ASSERT_EQ(runs.Result(), single.Result()) << "round " << round;
         }
     }
+}
+
+// Each wait starts afresh, whether it waits for the same patterns as the one
+// before (whose automaton is kept) or for others.
+TEST(Matcher, EachWaitStartsAfresh) {
+    CScriptMatcher matcher;
+    matcher.SetPatterns({"ab", "x"});
+    EXPECT_FALSE(matcher.Feed(u'a'));
+    matcher.SetPatterns({"ab", "x"});
+    EXPECT_FALSE(matcher.Feed(u'b'));
+    EXPECT_TRUE(matcher.FeedRun(u"zab").complete);
+    EXPECT_EQ(matcher.Result(), "ab");
+    matcher.Clear();
+    EXPECT_FALSE(matcher.Feed(u'x'));
+    matcher.SetPatterns({"ac", "x"});
+    EXPECT_FALSE(matcher.Feed(u'a'));
+    EXPECT_TRUE(matcher.Feed(u'c'));
+    EXPECT_EQ(matcher.Result(), "ac");
+    matcher.SetPatterns({"ab"});
+    EXPECT_FALSE(matcher.Feed(u'x'));
 }
 
 TEST(Matcher, GetTakesOnlyTheCharactersItCollects) {
@@ -145,8 +199,8 @@ TEST(Matcher, FindAnyOfFindsTheFirstLead) {
         {"h", u"abcdefghijklmnop", 7},                                      // last of the first block
         {"\x61", u"\u0161\u0161\u0161\u0161\u0161\u0161\u0161\u0161a", 8},  // 0x161 is not 'a'
         {"qrst", u"abcdefghijtlmnopq", 10},                                 // the last lead, in a block
-        {"qrstu", u"abcdefghijklmnopu", 16},  // more leads than a block compares
-        {"qrstu", u"abcdefgh\u0171\u0171", 10},
+        {"qrstuvwxy", u"abcdefghijklmnopy", 16},  // more leads than a block compares
+        {"qrstuvwxy", u"abcdefgh\u0171\u0171", 10},
         {"\r\n", u"line one\r\n", 8},
     };
     for (const FindCase& c : cases) {
