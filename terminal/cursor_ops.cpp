@@ -3,6 +3,7 @@
 // clamped, so parameters up to 2^31 - 1 cannot overflow.
 #include <algorithm>
 
+#include "terminal/cell_fill.h"
 #include "terminal/vt420_terminal.h"
 
 namespace {
@@ -235,7 +236,9 @@ void CVT420Terminal::PassToScripts(char16_t c) {
 // Plain ASCII: each byte is its character.
 void CVT420Terminal::PassRunToScripts(const uint8_t* bytes, size_t length) {
     if (scriptsActive_) {
-        scriptInput_.append(bytes, bytes + length);
+        const size_t at = scriptInput_.size();
+        scriptInput_.resize(at + length);
+        WidenBytes(scriptInput_.data() + at, bytes, length);
     }
 }
 
