@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "script/lead_search.h"
 
 namespace {
 
@@ -23,63 +21,12 @@ std::vector<size_t> FailureFunction(const std::string& text) {
     return failure;
 }
 
-// Up to this many different first characters are searched eight characters
-// at a time; more are looked up in the table one character at a time.
-constexpr size_t kMaxVectorLeads = 8;
-
 // A search for a lead that skipped fewer characters than this is followed by
 // a stretch of kStepStretch characters stepped one by one.
 constexpr size_t kShortSkip = 16;
 constexpr size_t kStepStretch = 256;
 
-size_t FindInTable(std::u16string_view text, size_t from, const std::array<bool, 256>& isLead) {
-    for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] < 256 && isLead[text[i]]) {
-            return i;
-        }
-    }
-    return text.size();
-}
-
-#if defined(__SSE2__)
-// Compares blocks of eight characters with every lead at once; the tail
-// shorter than a block goes through the table.
-size_t FindInBlocks(std::u16string_view text, const std::vector<char16_t>& leads,
-                    const std::array<bool, 256>& isLead) {
-    __m128i wanted[kMaxVectorLeads];
-    for (size_t k = 0; k < leads.size(); ++k) {
-        wanted[k] = _mm_set1_epi16(static_cast<short>(leads[k]));
-    }
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        __m128i hits = _mm_cmpeq_epi16(block, wanted[0]);
-        for (size_t k = 1; k < leads.size(); ++k) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, wanted[k]));
-        }
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-        }
-    }
-    return FindInTable(text, i, isLead);
-}
-#endif
-
 }  // namespace
-
-size_t FindAnyOf(std::u16string_view text, const std::vector<char16_t>& leads,
-                 const std::array<bool, 256>& isLead) {
-    if (leads.empty()) {
-        return text.size();
-    }
-#if defined(__SSE2__)
-    if (leads.size() <= kMaxVectorLeads) {
-        return FindInBlocks(text, leads, isLead);
-    }
-#endif
-    return FindInTable(text, 0, isLead);
-}
 
 void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
     Clear();
@@ -94,6 +41,7 @@ void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
             m_leads.push_back(lead);
         }
     }
+    FindPairs();
     if (m_texts.empty()) {
         return;
     }
@@ -112,6 +60,25 @@ void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
     }
 }
 
+// The first two characters of every pattern, when all have two or more and
+// they are few enough to be searched for eight characters at a time.
+void CScriptMatcher::FindPairs() {
+    for (const std::string& text : m_texts) {
+        if (text.size() < 2) {
+            m_pairs.clear();
+            return;
+        }
+        const std::pair<char16_t, char16_t> pair(static_cast<unsigned char>(text[0]),
+                                                 static_cast<unsigned char>(text[1]));
+        if (std::find(m_pairs.begin(), m_pairs.end(), pair) == m_pairs.end()) {
+            m_pairs.push_back(pair);
+        }
+    }
+    if (m_pairs.size() > kMaxVectorLeads) {
+        m_pairs.clear();
+    }
+}
+
 void CScriptMatcher::SetCount(int count) {
     Clear();
     m_count = count > 0 ? count : 0;
@@ -123,6 +90,7 @@ void CScriptMatcher::Clear() {
     m_patterns.clear();
     m_leads.clear();
     m_isLead.fill(false);
+    m_pairs.clear();
     m_count = 0;
     m_result.clear();
 }
@@ -221,11 +189,13 @@ CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_
 }
 
 // Between partial matches every pattern stands at its start, where only a
-// lead character moves any of them; where leads are rare, everything up to
-// the next one is passed over by the search. Where they are frequent the
-// search would stop every few characters, so after a short skip the patterns
-// are followed character by character through a stretch of the text, which
-// the automaton does with one look-up each.
+// lead character moves any of them, or, when every pattern has two or more
+// characters, only a lead followed by the pattern's second character (any
+// other lead's partial match ends with the next character): where those are
+// rare, everything up to the next one is passed over by the search. Where
+// they are frequent the search would stop every few characters, so after a
+// short skip the patterns are followed character by character through a
+// stretch of the text, which the automaton does with one look-up each.
 CScriptMatcher::RunResult CScriptMatcher::FeedRun(std::u16string_view text) {
     if (m_count > 0) {
         return CollectRun(text);
@@ -236,7 +206,9 @@ CScriptMatcher::RunResult CScriptMatcher::FeedRun(std::u16string_view text) {
         if (AnyPartlyMatched()) {
             stepped = StepWhilePartlyMatched(text.substr(at));
         } else {
-            const size_t skipped = FindAnyOf(text.substr(at), m_leads, m_isLead);
+            const std::u16string_view rest = text.substr(at);
+            const size_t skipped =
+                m_pairs.empty() ? FindAnyOf(rest, m_leads, m_isLead) : FindAnyPairOf(rest, m_pairs);
             at += skipped;
             if (at == text.size()) {
                 break;

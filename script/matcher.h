@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "script/pattern_automaton.h"
@@ -64,6 +65,7 @@ private:
     // Follows the patterns over one character; true when one completes.
     bool Step(char16_t character);
     bool AnyPartlyMatched() const;
+    void FindPairs();
     RunResult CollectRun(std::u16string_view text);
     // Steps the patterns through the whole text, or up to a completion.
     RunResult StepThrough(std::u16string_view text);
@@ -79,6 +81,8 @@ private:
     // The first characters of the patterns, where a match can begin.
     std::vector<char16_t> m_leads;
     std::array<bool, 256> m_isLead{};
+    // Their first two characters, when searching for those pays.
+    std::vector<std::pair<char16_t, char16_t>> m_pairs;
     int m_count = 0;
     std::string m_result;
 };

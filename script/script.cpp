@@ -12,6 +12,11 @@ namespace {
 // so that the deadline cannot overflow the clock.
 constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 
+// After taking at least kFloodInput characters at once, a script lets the
+// next text gather for kGatherTime before it looks again.
+constexpr size_t kFloodInput = 1024;
+constexpr std::chrono::milliseconds kGatherTime{1};
+
 }  // namespace
 
 std::thread StartScriptThread(std::function<void()> body) {
@@ -122,6 +127,13 @@ bool CScript::TakeInput(Clock::time_point deadline) {
         return true;
     }
     std::unique_lock lock(m_mutex);
+    if (m_taken.size() >= kFloodInput) {
+        // The host sends a flood: its text gathers for a moment (the reader
+        // wakes no script that is not waiting) instead of waking the script
+        // for every slice the reader hands over.
+        m_changed.wait_until(lock, std::min(Clock::now() + kGatherTime, deadline),
+                             [this] { return m_stop.load(); });
+    }
     const auto ready = [this] { return !m_input.empty() || m_stop.load(); };
     m_waitingForInput = true;
     if (deadline == Clock::time_point::max()) {

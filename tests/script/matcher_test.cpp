@@ -1,5 +1,7 @@
 #include "script/matcher.h"
 
+#include "script/lead_search.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -121,7 +123,10 @@ TEST(Matcher, WaitsOnRandomTextEndWhereThePlainSearchSays) {
         std::vector<std::string> patterns;
         for (uint32_t count = 1 + next(5); count > 0; --count) {
             std::string pattern;
-            for (uint32_t length = next(5); length > 0; --length) {
+            // Every other round only patterns of two or more characters (or none).
+            uint32_t length = next(5);
+            length = round % 2 == 0 && length == 1 ? 2 : length;
+            for (; length > 0; --length) {
                 pattern.push_back("abc\r\n "[next(6)]);
             }
             patterns.push_back(pattern);
@@ -211,6 +216,29 @@ TEST(Matcher, FindAnyOfFindsTheFirstLead) {
             isLead[static_cast<unsigned char>(lead)] = true;
         }
         EXPECT_EQ(FindAnyOf(c.text, leads, isLead), c.expected) << c.leads;
+    }
+}
+
+// The search for pairs, over blocks and the tail; the last character is
+// never passed over, and a pair must be whole.
+TEST(Matcher, FindAnyPairOfFindsTheFirstPair) {
+    struct PairCase {
+        std::vector<std::pair<char16_t, char16_t>> pairs;
+        std::u16string text;
+        size_t expected;
+    };
+    const PairCase cases[] = {
+        {{{u'x', u'y'}}, u"", 0},
+        {{{u'x', u'y'}}, u"z", 0},
+        {{{u'x', u'y'}}, u"abcdefghijklmnopqrst", 19},  // none: the last character
+        {{{u'x', u'y'}}, u"xaxbxcxdxexfxgxhxixj", 19},  // leads without their followers
+        {{{u'x', u'y'}}, u"abcdefgxyjklmnopqrst", 7},   // across the end of a block's lanes
+        {{{u'x', u'y'}}, u"abcdefghijklmnopqrxy", 18},  // in the tail
+        {{{u'x', u'y'}, {u'r', u'e'}}, u"abcdefghijklmnrexyzz", 14},
+        {{{u'a', u'b'}}, u"\u0161b\u0161b\u0161b\u0161b\u0161bab", 10},
+    };
+    for (const PairCase& c : cases) {
+        EXPECT_EQ(FindAnyPairOf(c.text, c.pairs), c.expected) << testing::PrintToString(c.text.size());
     }
 }
 
