@@ -172,7 +172,9 @@ SessionResult SessionTiming(const std::vector<uint8_t>& stream, long repeat, con
         return result;
     }
     const std::vector<uint8_t> wire = EscapeIac(stream);
-    const std::string end = std::string("\r\n") + kEndMark + "\r\n";
+    // A stream cut anywhere may stop inside a string or a sequence: ST ends
+    // the one, CAN the other, SI brings back G0, before the end mark.
+    const std::string end = std::string("\x1b\\\x18\x0f\r\n") + kEndMark + "\r\n";
     std::thread peer([&] {
         const int fd = ::accept(listener, nullptr, nullptr);
         for (long pass = 0; pass < repeat && fd >= 0; ++pass) {
