@@ -24,42 +24,40 @@
 // The Qt::Key values the table uses, as plain integers; the window code
 // checks them against Qt's own.
 namespace qtkey {
-enum : int {
-    Space = 0x20,
-    Escape = 0x01000000,
-    Tab = 0x01000001,
-    Backtab = 0x01000002,
-    Backspace = 0x01000003,
-    Return = 0x01000004,
-    Enter = 0x01000005,
-    Insert = 0x01000006,
-    Delete = 0x01000007,
-    Pause = 0x01000008,
-    Print = 0x01000009,
-    SysReq = 0x0100000a,
-    Clear = 0x0100000b,
-    Home = 0x01000010,
-    End = 0x01000011,
-    Left = 0x01000012,
-    Up = 0x01000013,
-    Right = 0x01000014,
-    Down = 0x01000015,
-    PageUp = 0x01000016,
-    PageDown = 0x01000017,
-    Shift = 0x01000020,
-    Control = 0x01000021,
-    Meta = 0x01000022,
-    Alt = 0x01000023,
-    CapsLock = 0x01000024,
-    NumLock = 0x01000025,
-    ScrollLock = 0x01000026,
-    F1 = 0x01000030,
-    F12 = 0x0100003b,
-    SuperL = 0x01000053,
-    SuperR = 0x01000054,
-    Menu = 0x01000055,
-    AltGr = 0x01001103,
-};
+constexpr int Space = 0x20;
+constexpr int Escape = 0x01000000;
+constexpr int Tab = 0x01000001;
+constexpr int Backtab = 0x01000002;
+constexpr int Backspace = 0x01000003;
+constexpr int Return = 0x01000004;
+constexpr int Enter = 0x01000005;
+constexpr int Insert = 0x01000006;
+constexpr int Delete = 0x01000007;
+constexpr int Pause = 0x01000008;
+constexpr int Print = 0x01000009;
+constexpr int SysReq = 0x0100000a;
+constexpr int Clear = 0x0100000b;
+constexpr int Home = 0x01000010;
+constexpr int End = 0x01000011;
+constexpr int Left = 0x01000012;
+constexpr int Up = 0x01000013;
+constexpr int Right = 0x01000014;
+constexpr int Down = 0x01000015;
+constexpr int PageUp = 0x01000016;
+constexpr int PageDown = 0x01000017;
+constexpr int Shift = 0x01000020;
+constexpr int Control = 0x01000021;
+constexpr int Meta = 0x01000022;
+constexpr int Alt = 0x01000023;
+constexpr int CapsLock = 0x01000024;
+constexpr int NumLock = 0x01000025;
+constexpr int ScrollLock = 0x01000026;
+constexpr int F1 = 0x01000030;
+constexpr int F12 = 0x0100003b;
+constexpr int SuperL = 0x01000053;
+constexpr int SuperR = 0x01000054;
+constexpr int Menu = 0x01000055;
+constexpr int AltGr = 0x01001103;
 }  // namespace qtkey
 
 struct KeyEventFacts {
