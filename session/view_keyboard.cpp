@@ -50,7 +50,8 @@ bool AltGrHeld(const QKeyEvent& event) {
     return event.modifiers().testFlag(Qt::GroupSwitchModifier);
 }
 
-// Caps Lock shows in the case of a letter typed without Ctrl or Alt.
+// Caps Lock shows in the case of a letter typed without Ctrl or Alt (for
+// platforms that cannot report it).
 bool CapsLockFromText(const QKeyEvent& event) {
     const QString text = event.text();
     if (text.size() != 1 || !text[0].isLetter() || text[0].isLower() == text[0].isUpper() ||
@@ -60,7 +61,7 @@ bool CapsLockFromText(const QKeyEvent& event) {
     return text[0].isUpper() != event.modifiers().testFlag(Qt::ShiftModifier);
 }
 
-int ModifierBits(const QKeyEvent& event) {
+int ModifierBits(const QKeyEvent& event, IPlatform& platform) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     int bits = 0;
     if (modifiers.testFlag(Qt::AltModifier)) {
@@ -72,7 +73,7 @@ int ModifierBits(const QKeyEvent& event) {
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         bits |= kModShift;
     }
-    if (CapsLockFromText(event)) {
+    if (platform.GetCapsLock() || CapsLockFromText(event)) {
         bits |= kModCapsLock;
     }
     return bits;
@@ -116,7 +117,9 @@ bool CVT420View::TakesKey(const QKeyEvent& event) {
         return true;
     }
     const VirtualKeyPress press = VirtualKeyFromEvent(FactsOf(event));
-    return Keyboard().PeekAction(press.virtualKey, press.extended, ModifierBits(event)).action != 0;
+    return Keyboard()
+               .PeekAction(press.virtualKey, press.extended, ModifierBits(event, doc_.Session().Platform()))
+               .action != 0;
 }
 
 bool CVT420View::focusNextPrevChild(bool next) {
@@ -135,7 +138,7 @@ void CVT420View::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const VirtualKeyPress press = VirtualKeyFromEvent(FactsOf(*event));
-    const int bits = ModifierBits(*event);
+    const int bits = ModifierBits(*event, doc_.Session().Platform());
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     const bool system = alt || press.virtualKey == kVkF10;
     bool typeChar = false;

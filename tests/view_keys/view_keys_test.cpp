@@ -105,6 +105,7 @@ private slots:
     void TypingDropsTheSelection();
     void KeyMapActionsRunCommandsAndScripts();
     void NumLockSwitchesTheKeypad();
+    void CapsLockReachesTheKeyMap();
 };
 
 void CViewKeysTest::KeysSendWhatTheKeyboardSends() {
@@ -385,6 +386,27 @@ void CViewKeysTest::NumLockSwitchesTheKeypad() {
     Click(w.view, Qt::Key_5, Qt::KeypadModifier);
     QCOMPARE(QByteArray::fromStdString(w.Sent()), QByteArray("\x1bOu"
                                                              "5"));
+}
+
+// With Caps Lock on, Num Lock is PF1 even with the NumLock setting, and a
+// letter mapped to its VT key sends the capital.
+void CViewKeysTest::CapsLockReachesTheKeyMap() {
+    LiveWindow w;
+    QVERIFY(w.Start());
+    {
+        const auto guard = w.doc.Terminal().LockScreen();
+        w.doc.Settings().SetInt(setting::NumLock, 1);
+    }
+    constexpr int kVtA = 35;
+    w.doc.Session().Keys().SetVtKey(kPcA, 0, kVtA);
+    w.platform.capsLock = true;
+    w.platform.numLock = false;
+    Click(w.view, Qt::Key_NumLock);
+    ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
+    QCOMPARE(w.doc.Settings().GetInt(setting::NumericKeypad), 1);
+    w.platform.capsLock = false;
+    ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
+    QCOMPARE(QByteArray::fromStdString(w.Sent()), QByteArray("\x1bOPAa"));
 }
 
 QTEST_MAIN(CViewKeysTest)
