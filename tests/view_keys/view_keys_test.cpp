@@ -415,8 +415,8 @@ void CViewKeysTest::NumLockSwitchesTheKeypad() {
                                                              "5"));
 }
 
-// With Caps Lock on, Num Lock is PF1 even with the NumLock setting, and a
-// letter mapped to its VT key sends the capital.
+// With Caps Lock on (as the platform reports it), Num Lock is PF1 even with
+// the NumLock setting, and a letter mapped to its VT key sends the capital.
 void CViewKeysTest::CapsLockReachesTheKeyMap() {
     LiveWindow w;
     QVERIFY(w.Start());
@@ -429,7 +429,7 @@ void CViewKeysTest::CapsLockReachesTheKeyMap() {
     w.platform.capsLock = true;
     w.platform.numLock = false;
     Click(w.view, Qt::Key_NumLock);
-    ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
+    ClickText(w.view, Qt::Key_A, QStringLiteral("A"));  // the layout shows Caps Lock in the case
     QCOMPARE(w.doc.Settings().GetInt(setting::NumericKeypad), 1);
     w.platform.capsLock = false;
     ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
