@@ -94,12 +94,6 @@ CKeyboardTranslation& CVT420View::Keyboard() {
     return *keyboard_;
 }
 
-void CVT420View::DropSelection() {
-    if (selection_.startRow >= 0) {
-        SetSelection(ViewSelection{});
-    }
-}
-
 bool CVT420View::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -209,10 +209,10 @@ void CTerminalApp::OnSessionWindowGone(const QPointer<CVT420Doc>& doc, bool auto
     }
 }
 
+// A window that has closed but is not yet deleted still holds its view on
+// the session: the session stays until the last view has gone.
 bool CTerminalApp::HasWindow(const CVT420Doc& doc) const {
-    const QList<CChildFrame*> frames = mainFrame_->SessionWindows();
-    return std::ranges::any_of(frames,
-                               [&doc](const CChildFrame* frame) { return &frame->Document() == &doc; });
+    return !doc.Views().empty();
 }
 
 void CTerminalApp::CloseWindowsOf(CVT420Doc* doc) {
@@ -331,7 +331,7 @@ void CTerminalApp::UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& 
         mainFrame_->setWindowTitle(SessionCaption(doc));
     }
     if (changes.buttons != 0) {
-        mainFrame_->UpdateButtonCaptions(doc.Settings(), frame->ButtonPage());
+        mainFrame_->UpdateButtonCaptions(doc.Settings(), frame->View()->ButtonPage());
     }
 }
 
