@@ -60,14 +60,6 @@ std::span<const SettingsPageKind> NewSessionSheetPages() {
     return kNewSessionPages;
 }
 
-QString SessionCaption(CVT420Doc& doc) {
-    std::string title = doc.Settings().GetString(setting::Title);
-    if (title.empty()) {
-        title = doc.Session().Describe();
-    }
-    return QString::fromStdString(title) + " - Zorvane Version 3.0";
-}
-
 bool EditSessionSettings(CVT420Doc& doc, const CSettingsEditor& editor) {
     CVT420Terminal& terminal = doc.Terminal();
     int printMode = 0;

@@ -314,25 +314,7 @@ CSettingsEditor CTerminalApp::SettingsEditor(CVT420Doc* doc, QWidget* parent) {
         editor.run = dialogs_.settingsSheet;
     }
     editor.stampWindowState = [this](CSessionSettings& settings) { mainFrame_->StoreLayout(settings); };
-    editor.updateFrame = [this](CVT420Doc& changed, const CTermChanges& changes) {
-        UpdateFrameAfterSettings(changed, changes);
-    };
     return editor;
-}
-
-// The main window's part of a settings change: the caption names the session
-// by its new title, and the palette shows the new button captions.
-void CTerminalApp::UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& changes) {
-    CChildFrame* frame = mainFrame_->ActiveChild();
-    if (frame == nullptr || &frame->Document() != &doc) {
-        return;
-    }
-    if (changes.title != 0) {
-        mainFrame_->setWindowTitle(SessionCaption(doc));
-    }
-    if (changes.buttons != 0) {
-        mainFrame_->UpdateButtonCaptions(doc.Settings(), frame->View()->ButtonPage());
-    }
 }
 
 bool CTerminalApp::OnUpdateCommand(int id, CommandState& state) {
