@@ -12,10 +12,13 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QTimer>
+#include <memory>
 #include <string>
 
+#include "keyboard/keyboard_translation.h"
 #include "session/command_target.h"
 #include "session/line_glyphs.h"
+#include "session/session_keyboard.h"
 
 class CDisplayFont;
 class CSessionSettings;
@@ -34,7 +37,7 @@ struct ViewSelection {
     bool block = false;
 };
 
-class CVT420View : public QAbstractScrollArea, public ICommandTarget {
+class CVT420View : public QAbstractScrollArea, public ICommandTarget, private IKeyboardWindow {
     Q_OBJECT
 public:
     // The size range of Larger/Smaller Font and of fitting, in points.
@@ -98,6 +101,13 @@ public:
     // How many times the grid was painted (for measurements).
     int PaintCount() const { return paintCount_; }
 
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    // The results of the last key-down and of the last system key-down (a
+    // key pressed with Alt, or F10): whether its character is to be typed.
+    bool LastKeyHandled() const { return lastKeyHandled_; }
+    bool LastSystemKeyHandled() const { return lastSystemKeyHandled_; }
+    // ---- end of keyboard input ----
+
     // ---- Mouse, selection, clipboard and the view's commands ----
     // (view_selection.cpp, view_clipboard.cpp, view_commands.cpp)
 
@@ -107,7 +117,7 @@ public:
     void SetViewFrame(IViewFrame* frame) { frame_ = frame; }
     // Removes the selection and repaints its rows (a key stroke that sends
     // bytes drops it).
-    void DropSelection();
+    void DropSelection() override;
     // Everything: all history and the whole page.
     void SelectAll();
     bool HasSelection() const { return selection_.startRow >= 0; }
@@ -130,6 +140,13 @@ signals:
     void buttonPageChanged(int page);
 
 protected:
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab and Backtab are keys for the host, not focus moves.
+    bool focusNextPrevChild(bool next) override;
+    // ---- end of keyboard input ----
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -213,6 +230,16 @@ private:
                      const QColor& foreground, const QColor& background, int& underline) const;
     void DrawCaret(QPainter& painter) const;
 
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    CKeyboardTranslation& Keyboard();
+    // Whether the view takes a key before shortcuts see it: every key but an
+    // unmapped one with Alt (the menus' access keys).
+    bool TakesKey(const QKeyEvent& event);
+    void TypeText(const QKeyEvent& event, bool control);
+    // F10 and a lone Alt tap that the key map leaves alone open the menu bar.
+    void ActivateMenuBar();
+    // ---- end of keyboard input ----
+
     void StartCaret();
     void StopCaret();
     void Blink();
@@ -234,4 +261,12 @@ private:
     int leftColumn_ = 0;
     int buttonPage_ = 0;
     int paintCount_ = 0;
+
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    std::unique_ptr<CSessionKeyboard> keySession_;
+    std::unique_ptr<CKeyboardTranslation> keyboard_;
+    bool lastKeyHandled_ = false;
+    bool lastSystemKeyHandled_ = false;
+    bool altTapped_ = false;  // Alt went down and no other key since
+    // ---- end of keyboard input ----
 };
