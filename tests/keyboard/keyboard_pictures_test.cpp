@@ -86,7 +86,8 @@ TEST(KeyboardPictures, PointsHitTheRightKeyOrNone) {
         {true, 10, 60, 0},       // left of Tab
         {true, 290, 55, 72},     // Return, upper part
         {true, 290, 80, 72},     // Return, lower part
-        {true, 276, 80, 0},      // beside the lower part of Return
+        {true, 279, 80, 65},     // \ ends where the lower part of Return begins
+        {true, 300, 95, 0},      // between Right Shift and Up
         {true, 310, 10, 0},      // between F14 and Help
         {true, 360, 10, 16},     // Do is wide
         {true, 466, 120, 108},   // the lower end of Enter
