@@ -88,6 +88,8 @@ public:
 
     virtual bool GetNumLock() = 0;
     virtual void SetNumLock(bool on) = 0;
+    // Whether Caps Lock is on; platforms that cannot tell report it off.
+    virtual bool GetCapsLock() { return false; }
 
     virtual IProfile& Profile() = 0;
 

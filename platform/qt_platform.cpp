@@ -240,6 +240,15 @@ bool CQtPlatform::GetNumLock() {
     return false;
 }
 
+bool CQtPlatform::GetCapsLock() {
+#ifdef ZV_HAVE_X11
+    if (numLock_) {
+        return numLock_->GetCapsLock();
+    }
+#endif
+    return false;
+}
+
 void CQtPlatform::SetNumLock(bool on) {
 #ifdef ZV_HAVE_X11
     if (numLock_) {

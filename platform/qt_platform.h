@@ -50,6 +50,7 @@ public:
     // it is reported off and left alone.
     bool GetNumLock() override;
     void SetNumLock(bool on) override;
+    bool GetCapsLock() override;
     IProfile& Profile() override { return profile_; }
     // Printing is not available yet: no default printer and no setup dialog.
     std::string DefaultPrinterEntry() override { return {}; }

@@ -33,6 +33,15 @@ bool CX11NumLock::Get() {
     return (state.locked_mods & mask_) != 0;
 }
 
+bool CX11NumLock::GetCapsLock() {
+    std::lock_guard guard(lock_);
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success) {
+        return false;
+    }
+    return (state.locked_mods & LockMask) != 0;
+}
+
 void CX11NumLock::Set(bool on) {
     std::lock_guard guard(lock_);
     XkbLockModifiers(display_, XkbUseCoreKbd, mask_, on ? mask_ : 0);

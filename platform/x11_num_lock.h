@@ -19,6 +19,8 @@ public:
 
     bool Get();
     void Set(bool on);
+    // Caps Lock, read on the same connection.
+    bool GetCapsLock();
 
 private:
     CX11NumLock(_XDisplay* display, unsigned mask) : display_(display), mask_(mask) {}

@@ -60,6 +60,9 @@ public:
     // none; a session has one transport for its whole life.
     bool CreateTransport();
     bool CreateTransportForChoice(int choice);
+    // Takes a transport that the caller made (tests use recording ones);
+    // false when the session already has one or `transport` is null.
+    bool AdoptTransport(std::unique_ptr<CTransport> transport);
 
     // The caption of the transport's and the scripts' messages.
     void SetTitle(const std::string& title);
@@ -84,8 +87,6 @@ public:
     bool IsCapturing() const { return capture_.IsOpen(); }
 
 private:
-    bool AdoptTransport(std::unique_ptr<CTransport> transport);
-
     // ITransportViews (reader or owner thread).
     void ConnectionStateChanged(TransportState state) override;
     void ConnectionClosed() override;

@@ -11,9 +11,12 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QTimer>
+#include <memory>
 
+#include "keyboard/keyboard_translation.h"
 #include "session/command_target.h"
 #include "session/line_glyphs.h"
+#include "session/session_keyboard.h"
 
 class CDisplayFont;
 class CSessionSettings;
@@ -31,7 +34,7 @@ struct ViewSelection {
     bool block = false;
 };
 
-class CVT420View : public QAbstractScrollArea, public ICommandTarget {
+class CVT420View : public QAbstractScrollArea, public ICommandTarget, private IKeyboardWindow {
     Q_OBJECT
 public:
     // The size range of Larger/Smaller Font and of fitting, in points.
@@ -94,10 +97,24 @@ public:
     // How many times the grid was painted (for measurements).
     int PaintCount() const { return paintCount_; }
 
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    // The results of the last key-down and of the last system key-down (a
+    // key pressed with Alt, or F10): whether its character is to be typed.
+    bool LastKeyHandled() const { return lastKeyHandled_; }
+    bool LastSystemKeyHandled() const { return lastSystemKeyHandled_; }
+    // ---- end of keyboard input ----
+
 signals:
     void buttonPageChanged(int page);
 
 protected:
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab and Backtab are keys for the host, not focus moves.
+    bool focusNextPrevChild(bool next) override;
+    // ---- end of keyboard input ----
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -141,6 +158,18 @@ private:
                      const QColor& foreground, const QColor& background, int& underline) const;
     void DrawCaret(QPainter& painter) const;
 
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    CKeyboardTranslation& Keyboard();
+    // IKeyboardWindow: typing removes the selection.
+    void DropSelection() override;
+    // Whether the view takes a key before shortcuts see it: every key but an
+    // unmapped one with Alt (the menus' access keys).
+    bool TakesKey(const QKeyEvent& event);
+    void TypeText(const QKeyEvent& event, bool control);
+    // F10 and a lone Alt tap that the key map leaves alone open the menu bar.
+    void ActivateMenuBar();
+    // ---- end of keyboard input ----
+
     void StartCaret();
     void StopCaret();
     void Blink();
@@ -162,4 +191,12 @@ private:
     int leftColumn_ = 0;
     int buttonPage_ = 0;
     int paintCount_ = 0;
+
+    // ---- Keyboard input (view_keyboard.cpp) ----
+    std::unique_ptr<CSessionKeyboard> keySession_;
+    std::unique_ptr<CKeyboardTranslation> keyboard_;
+    bool lastKeyHandled_ = false;
+    bool lastSystemKeyHandled_ = false;
+    bool altTapped_ = false;  // Alt went down and no other key since
+    // ---- end of keyboard input ----
 };

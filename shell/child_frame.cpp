@@ -10,8 +10,6 @@
 CChildFrame::CChildFrame(CVT420View* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view_);
-    view_->installEventFilter(this);
-    view_->viewport()->installEventFilter(this);
     connect(&view_->Document(), &CVT420Doc::titleChanged, this, &CChildFrame::UpdateTitle);
     UpdateTitle();
 }
@@ -46,17 +44,6 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) {
         emit sessionWindowClosed(&doc, autoExit);
     }
-}
-
-bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
-    // Key presses in the view go to the view, never to menu shortcuts or
-    // access keys: the session decides what every key sends.
-    const bool inView = watched == view_ || watched == view_->viewport();
-    if (inView && event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void CChildFrame::MarkDisconnected() {

@@ -41,6 +41,7 @@ public:
     void PlaySoundFile(const std::string& path) override;
     bool GetNumLock() override;
     void SetNumLock(bool on) override;
+    bool GetCapsLock() override { return capsLock; }
     IProfile& Profile() override { return profile; }
     std::string DefaultPrinterEntry() override;
     bool PrintSetup(PrinterChoice& choice) override;
@@ -60,6 +61,7 @@ public:
     // the event loop meanwhile); called without the lock.
     std::function<void()> whileAsking;
     bool numLock = false;
+    bool capsLock = false;
     std::string defaultPrinterEntry;
     bool printSetupAccepts = false;
     PrinterChoice printSetupResult;
