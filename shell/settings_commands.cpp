@@ -82,7 +82,10 @@ bool EditSessionSettings(CVT420Doc& doc, const CSettingsEditor& editor) {
         sheet.Keys() = doc.Session().Keys();
     }
     sheet.AddPages(SessionSheetPages(), editor.pages);
-    if (!editor.run(sheet)) {
+    // The session may end while the sheet is open (its host hangs up and its
+    // windows close); then there is nothing left to apply to.
+    const QPointer<CVT420Doc> alive(&doc);
+    if (!editor.run(sheet) || alive.isNull()) {
         return false;
     }
     CTermChanges changes;

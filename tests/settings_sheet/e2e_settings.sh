@@ -43,7 +43,8 @@ open_sheet() {
     done
     [ -n "$sheet" ] || { echo "no settings sheet"; cat "$work/log"; exit 1; }
     xdotool windowfocus --sync "$sheet"
-    sleep 0.2
+    # Give the sheet time to take the focus into its first field before keys arrive.
+    sleep 0.5
 }
 
 wait_sheet_closed() {

@@ -858,6 +858,18 @@ private slots:
                  std::string("from New Connection"));
     }
 
+    // A session that ends while its sheet is open is left alone on OK.
+    void sessionGoneWhileSheetOpen() {
+        auto doc = std::make_unique<CVT420Doc>(platform_, nullptr);
+        bool ran = false;
+        QVERIFY(!EditSessionSettings(*doc, Editor(PressOkAfter([&](CSettingsSheet& s) {
+            Type(s, "Title", "too late");
+            doc.reset();
+            ran = true;
+        }))));
+        QVERIFY(ran);
+    }
+
     // With no session window the command edits the default template.
     void settingsCommandWithoutSession() {
         ShellFixture fixture;
