@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "platform/platform.h"
 #include "session/vt420_doc.h"
@@ -30,6 +31,7 @@
 #include "shell/control_bars.h"
 #include "shell/menu_table.h"
 #include "shell/recent_files.h"
+#include "shell/vt_keyboard_window.h"
 
 namespace {
 
@@ -308,6 +310,9 @@ bool CMainFrame::OnCommand(int id) {
         case cmd::kChatLine:
             chatBar_->setVisible(!Shown(chatBar_));
             break;
+        case cmd::kVtKeyboard:
+            ToggleVtKeyboard();
+            break;
         case cmd::kHelpContent:
             QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
             break;
@@ -354,6 +359,9 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
             return toggle(paletteBar_);
         case cmd::kChatLine:
             return toggle(chatBar_);
+        case cmd::kVtKeyboard:
+            state = CommandState{true, vtKeyboard_ != nullptr, true};
+            return true;
         case cmd::kHelpContent:
         case cmd::kHelpOnWeb:
             state.enabled = true;
@@ -367,6 +375,22 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
         default:
             return false;
     }
+}
+
+CVtKeyboardWnd* CMainFrame::VtKeyboard() const {
+    return vtKeyboard_;
+}
+
+// Opens the VT keyboard window centred on the main window, or closes it.
+void CMainFrame::ToggleVtKeyboard() {
+    if (vtKeyboard_ != nullptr) {
+        // Closing deletes the window later; the check mark goes at once.
+        std::exchange(vtKeyboard_, nullptr)->close();
+        return;
+    }
+    vtKeyboard_ = new CVtKeyboardWnd(this, [this] { return ActiveView(); });
+    vtKeyboard_->setAttribute(Qt::WA_DeleteOnClose);
+    vtKeyboard_->show();
 }
 
 bool CMainFrame::CarryOutPaletteCommand(int id) {

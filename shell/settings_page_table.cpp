@@ -12,5 +12,6 @@ CSettingsPageFactories StandardSettingsPages() {
     pages[K::Display] = MakeSettingsPage<CPageDisplay>;
     pages[K::Print] = MakeSettingsPage<CPagePrint>;
     pages[K::Keyboard] = MakeSettingsPage<CPageKeyboard>;
+    pages[K::KeyMap] = MakeSettingsPage<CPageKeymap>;
     return pages;
 }
