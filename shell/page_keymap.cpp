@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <string>
 
 #include "keyboard/key_map.h"
@@ -83,6 +84,16 @@ QString KeyNameWith(int key, int combination) {
     }
     name += PcKeyName(key);
     return ToQ(name);
+}
+
+// A one-line control in the details area keeps its height at the top.
+QWidget* TopAligned(QWidget* control) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    layout->addStretch(1);
+    return holder;
 }
 
 QCheckBox* NamedCheck(const char* text) {
@@ -180,9 +191,9 @@ CPageKeymap::CPageKeymap(CSettingsSheet& sheet)
     vtKeyLayout->addWidget(vtKeyName_);
     vtKeyLayout->addWidget(change_);
     details_->insertWidget(kDetailsNone, new QWidget);
-    details_->insertWidget(kDetailsVtKey, vtKeyRow);
+    details_->insertWidget(kDetailsVtKey, TopAligned(vtKeyRow));
     details_->insertWidget(kDetailsText, text_);
-    details_->insertWidget(kDetailsMenu, menuPaths_);
+    details_->insertWidget(kDetailsMenu, TopAligned(menuPaths_));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(kPictureLeft, kControlsTop, kPictureLeft, 8);

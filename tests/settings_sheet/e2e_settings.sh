@@ -58,9 +58,9 @@ wait_sheet_closed() {
 save_session
 cp "$session" "$work/first.zvq"
 
-# Six pages: six Ctrl+Tab come back to General, whose title field has the focus.
+# Seven pages: seven Ctrl+Tab come back to General, whose title field has the focus.
 open_sheet
-for _ in 1 2 3 4 5 6; do xdotool key --delay 100 ctrl+Tab; done
+for _ in 1 2 3 4 5 6 7; do xdotool key --delay 100 ctrl+Tab; done
 xdotool key Return
 wait_sheet_closed
 
