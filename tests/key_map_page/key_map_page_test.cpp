@@ -26,6 +26,7 @@
 #include "shell/keyboard_picture.h"
 #include "shell/map_vt_key_dialog.h"
 #include "shell/menu_table.h"
+#include "shell/settings_commands.h"
 #include "shell/settings_pages.h"
 #include "shell/settings_sheet.h"
 #include "tests/common/test_platform.h"
@@ -152,6 +153,7 @@ private slots:
     void TemplateListAndSessionTemplates();
     void MenuPathsResolveOnTheSessionMenuBar();
     void DialogChoosesATargetKey();
+    void SheetOkCarriesTheKeyMapBackCancelDropsIt();
 };
 
 // Each key, filled, shows its colour at its fill point and nowhere else's;
@@ -582,6 +584,47 @@ void CKeyMapPageTest::DialogChoosesATargetKey() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(messages().empty());
+}
+
+// The page edits the sheet's copy of the key map: OK carries it back to the
+// session being edited, Cancel leaves the session's map as it was.
+void CKeyMapPageTest::SheetOkCarriesTheKeyMapBackCancelDropsIt() {
+    CTestPlatform platform;
+    QTemporaryDir dir;
+    for (bool ok : {false, true}) {
+        CSettingsEditor editor;
+        editor.platform = &platform;
+        editor.templates = {dir.filePath("user").toStdString(), dir.filePath("installed").toStdString()};
+        editor.run = [ok](CSettingsSheet& sheet) {
+            for (int i = 0; i < sheet.PageCount(); ++i) {
+                if (sheet.Page(i)->Title() == "Key Map") {
+                    sheet.SelectPage(i);
+                }
+            }
+            auto* page = qobject_cast<CPageKeymap*>(sheet.CurrentPage());
+            if (page == nullptr) {
+                return false;
+            }
+            QTest::mouseClick(page, Qt::LeftButton, {}, Centre(*PcKeyRect(kA)) + QPoint(20, 7));
+            page->findChild<QCheckBox*>("Ctrl")->click();
+            QComboBox* mapping = page->findChild<QComboBox*>("mapping");
+            mapping->setCurrentIndex(CPageKeymap::kSequence);
+            emit mapping->activated(CPageKeymap::kSequence);
+            page->findChild<QPlainTextEdit*>("text")->setPlainText("<ESC>x");
+            page->findChild<QPushButton*>("Set")->click();
+            if (ok) {
+                sheet.accept();
+            } else {
+                sheet.reject();
+            }
+            return sheet.result() == QDialog::Accepted;
+        };
+        CSessionSettings settings;
+        KeyMap keys;
+        QCOMPARE(EditNewSessionSettings(settings, keys, editor), ok);
+        QCOMPARE(keys.Lookup(kA, kModCtrl), ok ? (KeyMapAction{255, "\x1bx"}) : KeyMapAction{});
+        QVERIFY(keys.Lookup(kA, 0) == KeyMapAction{});
+    }
 }
 
 QTEST_MAIN(CKeyMapPageTest)
