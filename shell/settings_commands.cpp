@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 
 #include "session/vt420_doc.h"
 #include "session/vt420_view.h"
@@ -106,37 +107,47 @@ bool EditSessionSettings(CVT420Doc& doc, const CSettingsEditor& editor) {
     return true;
 }
 
-bool EditDefaultSettings(const CSettingsEditor& editor) {
-    std::unique_ptr<CSessionSettings> settings;
-    std::unique_ptr<KeyMap> keys;
-    try {
-        settings = std::make_unique<CSessionSettings>();
-        keys = std::make_unique<KeyMap>();
-    } catch (const std::bad_alloc&) {
-        editor.platform->MessageBox(kNoMemory, kCaption, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    // A missing or unreadable template leaves the defaults.
+namespace {
+
+// The default template in a sheet: loaded (a missing or unreadable file leaves
+// the defaults), edited, and saved on OK.
+bool EditDefaultTemplate(const CSettingsEditor& editor, CSessionSettings& settings, KeyMap& keys) {
     CSessionSettings loaded;
     KeyMap loadedKeys;
     if (LoadTemplate(loaded, loadedKeys, kDefaultTemplateName, *editor.platform, editor.templates)) {
-        settings->CopyFrom(loaded);
-        *keys = loadedKeys;
+        settings.CopyFrom(loaded);
+        keys = loadedKeys;
     }
     CSettingsSheet sheet(ContextOf(editor, 0), false, editor.parent);
-    sheet.Settings().CopyFrom(*settings);
-    sheet.Keys() = *keys;
+    sheet.Settings().CopyFrom(settings);
+    sheet.Keys() = keys;
     sheet.AddPages(DefaultSheetPages(), editor.pages);
     if (!editor.run(sheet)) {
         return false;
     }
-    settings->CopyFrom(sheet.Settings());
-    *keys = sheet.Keys();
-    if (!SaveTemplate(*settings, *keys, kDefaultTemplateName, editor.stampWindowState, editor.templates)) {
+    settings.CopyFrom(sheet.Settings());
+    keys = sheet.Keys();
+    if (!SaveTemplate(settings, keys, kDefaultTemplateName, editor.stampWindowState, editor.templates)) {
         editor.platform->MessageBox(kCannotSaveDefault, kCaption, MB_OK | MB_ICONERROR);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool EditDefaultSettings(const CSettingsEditor& editor) {
+    // The store and key map the template is loaded into and saved from.
+    std::optional<CSessionSettings> settings;
+    std::optional<KeyMap> keys;
+    try {
+        settings.emplace();
+        keys.emplace();
+    } catch (const std::bad_alloc&) {
+        editor.platform->MessageBox(kNoMemory, kCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return EditDefaultTemplate(editor, *settings, *keys);
 }
 
 bool EditNewSessionSettings(CSessionSettings& settings, KeyMap& keys, const CSettingsEditor& editor) {

@@ -58,14 +58,19 @@ wait_sheet_closed() {
 save_session
 cp "$session" "$work/first.zvq"
 
-# Seven pages: seven Ctrl+Tab come back to General, whose title field has the focus.
+# A session's sheet has at most eleven pages: eleven Ctrl+Tab visit every one
+# of them however many there are; Return then presses OK from any page.
 open_sheet
-for _ in 1 2 3 4 5 6 7; do xdotool key --delay 100 ctrl+Tab; done
+for _ in $(seq 11); do xdotool key --delay 100 ctrl+Tab; done
 xdotool key Return
 wait_sheet_closed
 
 save_session
-cmp "$work/first.zvq" "$session" || { echo "the visit changed the session file"; cp "$work/first.zvq" "$session" /tmp/t13/ 2>/dev/null; exit 1; }
+if ! cmp "$work/first.zvq" "$session"; then
+    echo "the visit changed the session file (offset, before, after in octal):"
+    cmp -l "$work/first.zvq" "$session" | head -20
+    exit 1
+fi
 
 open_sheet
 xdotool type --delay 20 'E2E Host'
