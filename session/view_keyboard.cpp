@@ -50,18 +50,20 @@ bool AltGrHeld(const QKeyEvent& event) {
     return event.modifiers().testFlag(Qt::GroupSwitchModifier);
 }
 
-// Caps Lock shows in the case of a letter typed without Ctrl or Alt (for
-// platforms that cannot report it).
-bool CapsLockFromText(const QKeyEvent& event) {
+// Caps Lock shows in the case of a letter typed without Ctrl or Alt; for
+// other keys the platform is asked (one round trip to the X server).
+bool CapsLockOn(const QKeyEvent& event, IPlatform& platform) {
     const QString text = event.text();
-    if (text.size() != 1 || !text[0].isLetter() || text[0].isLower() == text[0].isUpper() ||
-        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        return false;
+    const bool tellsCase = text.size() == 1 && text[0].isLetter() && text[0].isLower() != text[0].isUpper() &&
+                           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (tellsCase) {
+        return text[0].isUpper() != event.modifiers().testFlag(Qt::ShiftModifier);
     }
-    return text[0].isUpper() != event.modifiers().testFlag(Qt::ShiftModifier);
+    return platform.GetCapsLock();
 }
 
-int ModifierBits(const QKeyEvent& event, IPlatform& platform) {
+// Alt, Ctrl and Shift: the combination the key map keys on.
+int Combination(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     int bits = 0;
     if (modifiers.testFlag(Qt::AltModifier)) {
@@ -72,9 +74,6 @@ int ModifierBits(const QKeyEvent& event, IPlatform& platform) {
     }
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         bits |= kModShift;
-    }
-    if (platform.GetCapsLock() || CapsLockFromText(event)) {
-        bits |= kModCapsLock;
     }
     return bits;
 }
@@ -117,9 +116,7 @@ bool CVT420View::TakesKey(const QKeyEvent& event) {
         return true;
     }
     const VirtualKeyPress press = VirtualKeyFromEvent(FactsOf(event));
-    return Keyboard()
-               .PeekAction(press.virtualKey, press.extended, ModifierBits(event, doc_.Session().Platform()))
-               .action != 0;
+    return Keyboard().PeekAction(press.virtualKey, press.extended, Combination(event)).action != 0;
 }
 
 bool CVT420View::focusNextPrevChild(bool next) {
@@ -138,7 +135,7 @@ void CVT420View::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const VirtualKeyPress press = VirtualKeyFromEvent(FactsOf(*event));
-    const int bits = ModifierBits(*event, doc_.Session().Platform());
+    const int bits = Combination(*event) | (CapsLockOn(*event, doc_.Session().Platform()) ? kModCapsLock : 0);
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     const bool system = alt || press.virtualKey == kVkF10;
     bool typeChar = false;

@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 #include "platform/x11_num_lock.h"
 
 // Num Lock on a private X server (Xvfb): what is set reads back.
@@ -50,6 +53,23 @@ private slots:
         std::unique_ptr<CX11NumLock> other = CX11NumLock::Open(display_.toLocal8Bit().constData());
         QVERIFY(other != nullptr);
         QVERIFY(other->Get());
+    }
+
+    // Caps Lock reads what another client locked, apart from Num Lock.
+    void capsLockReadsTheDisplaysLock() {
+        std::unique_ptr<CX11NumLock> numLock = CX11NumLock::Open(display_.toLocal8Bit().constData());
+        QVERIFY(numLock != nullptr);
+        Display* other = XOpenDisplay(display_.toLocal8Bit().constData());
+        QVERIFY(other != nullptr);
+        numLock->Set(false);
+        XkbLockModifiers(other, XkbUseCoreKbd, LockMask, LockMask);
+        XSync(other, False);
+        QVERIFY(numLock->GetCapsLock());
+        QVERIFY(!numLock->Get());
+        XkbLockModifiers(other, XkbUseCoreKbd, LockMask, 0);
+        XSync(other, False);
+        QVERIFY(!numLock->GetCapsLock());
+        XCloseDisplay(other);
     }
 
     void missingDisplayGivesNothing() { QVERIFY(CX11NumLock::Open(":4999") == nullptr); }

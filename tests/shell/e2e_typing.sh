@@ -6,7 +6,7 @@
 # German layout a character typed with AltGr.
 # Usage: e2e_typing.sh ZORVTERM   (exit 77: Xvfb is not installed)
 . "$(dirname "$0")/e2e_common.sh"
-command -v setxkbmap >/dev/null || { echo "missing setxkbmap"; exit 1; }
+for tool in setxkbmap xprop; do command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }; done
 
 start_x
 setxkbmap -display "$DISPLAY" us
@@ -94,6 +94,32 @@ expect "keypad, application mode" "b'!kpam\\x1bOw\\x1bOp\\x1bOM'" eval 'xdotool 
 expect "back to numeric" "b'!kpnm7'" eval 'xdotool type "!kpnm"; sleep 0.3; codes $kp7'
 expect "Ctrl combinations" "b'\\x01\\x03\\x1a\\x1b\\x00'" keys ctrl+a ctrl+c ctrl+z ctrl+bracketleft ctrl+at
 expect "Tab, Shift+Tab, Escape" "b'\\t\\t\\x1b'" keys Tab shift+Tab Escape
+
+# The menus stay reachable: Alt with an access key the key map leaves alone
+# opens its menu; Escape closes it and typing goes on.
+popup_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname zorvterm 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+    done
+    return 1
+}
+await_popup() {
+    local want=$1 name=$2
+    for _ in $(seq 30); do
+        if popup_open; then [ "$want" = open ] && { echo "ok: $name"; return; }
+        else [ "$want" = closed ] && { echo "ok: $name"; return; }; fi
+        sleep 0.1
+    done
+    echo "FAILED: $name (menu not $want)"
+    failed=1
+}
+keys alt+c
+await_popup open "Alt+C opens the Connection menu"
+keys Escape
+await_popup closed "Escape closes it"
+keys Escape
+expect "typing after the menu" "b'm'" keys m
 
 # A German layout: Z and Y swap, AltGr+Q types "@", AltGr+7 "{".
 setxkbmap -display "$DISPLAY" de

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,18 @@ void ClickText(QWidget* w, Qt::Key key, const QString& text,
     QTest::sendKeyEvent(QTest::Release, w, key, text, modifiers);
 }
 
+// A style without its own Alt key navigation of the menu bar.
+class AltTapStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 class CViewKeysTest : public QObject {
@@ -99,7 +112,7 @@ private slots:
     void KeysSendWhatTheKeyboardSends();
     void ShortcutsDoNotEatKeys();
     void AltKeysTheMapLeavesAloneGoToTheMenus();
-    void F10OpensTheMenuBarWhenUnmapped();
+    void F10AndAltOpenTheMenuBarWhenUnmapped();
     void AltGrTypesTheLayoutsCharacter();
     void RepeatedKeysRepeat();
     void TypingDropsTheSelection();
@@ -286,7 +299,7 @@ void CViewKeysTest::AltKeysTheMapLeavesAloneGoToTheMenus() {
     QCOMPARE(QByteArray::fromStdString(w.Sent()), QByteArray("f!"));
 }
 
-void CViewKeysTest::F10OpensTheMenuBarWhenUnmapped() {
+void CViewKeysTest::F10AndAltOpenTheMenuBarWhenUnmapped() {
     LiveWindow w;
     QVERIFY(w.Start());
     QMenu* menu = w.window.menuBar()->addMenu(QStringLiteral("&File"));
@@ -301,6 +314,20 @@ void CViewKeysTest::F10OpensTheMenuBarWhenUnmapped() {
     QCOMPARE(QByteArray::fromStdString(w.Sent()), QByteArray());
     QTRY_COMPARE(shown.count(), 1);
     menu->close();
+
+    // With a style that leaves Alt navigation to the program, Alt pressed
+    // and released alone opens it too; Alt with a key does not.
+    AltTapStyle style;
+    w.view->setStyle(&style);
+    QTest::keyPress(w.view, Qt::Key_Alt, Qt::AltModifier);
+    Click(w.view, Qt::Key_G, Qt::AltModifier);
+    QTest::keyRelease(w.view, Qt::Key_Alt);
+    QCOMPARE(shown.count(), 1);
+    QTest::keyPress(w.view, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(w.view, Qt::Key_Alt);
+    QTRY_COMPARE(shown.count(), 2);
+    menu->close();
+    w.view->setStyle(nullptr);
 }
 
 // AltGr is not Ctrl+Alt: the character it types is typed even where the key
@@ -388,8 +415,8 @@ void CViewKeysTest::NumLockSwitchesTheKeypad() {
                                                              "5"));
 }
 
-// With Caps Lock on, Num Lock is PF1 even with the NumLock setting, and a
-// letter mapped to its VT key sends the capital.
+// With Caps Lock on (as the platform reports it), Num Lock is PF1 even with
+// the NumLock setting, and a letter mapped to its VT key sends the capital.
 void CViewKeysTest::CapsLockReachesTheKeyMap() {
     LiveWindow w;
     QVERIFY(w.Start());
@@ -402,7 +429,7 @@ void CViewKeysTest::CapsLockReachesTheKeyMap() {
     w.platform.capsLock = true;
     w.platform.numLock = false;
     Click(w.view, Qt::Key_NumLock);
-    ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
+    ClickText(w.view, Qt::Key_A, QStringLiteral("A"));  // the layout shows Caps Lock in the case
     QCOMPARE(w.doc.Settings().GetInt(setting::NumericKeypad), 1);
     w.platform.capsLock = false;
     ClickText(w.view, Qt::Key_A, QStringLiteral("a"));
