@@ -28,6 +28,7 @@ CSettingsSheetContext ContextOf(const CSettingsEditor& editor, int printMode) {
     context.platform = editor.platform;
     context.templates = editor.templates;
     context.printMode = printMode;
+    context.fonts = editor.fonts;
     return context;
 }
 

@@ -22,6 +22,7 @@ struct CSettingsEditor {
     CTemplateFolders templates;
     CSettingsPageFactories pages = StandardSettingsPages();
     QPointer<QWidget> parent;
+    CFontChooser fonts = StandardFontChooser();
     SettingsSheetRunner run = RunSettingsSheetModally;
     // Stamps the main window's layout into settings saved as the default template.
     WindowStateHook stampWindowState;
