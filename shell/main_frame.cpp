@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
 
 #include "platform/platform.h"
 #include "session/vt420_doc.h"
@@ -29,6 +30,7 @@
 #include "shell/control_bars.h"
 #include "shell/menu_table.h"
 #include "shell/recent_files.h"
+#include "shell/vt_keyboard_window.h"
 
 namespace {
 
@@ -301,6 +303,9 @@ bool CMainFrame::OnCommand(int id) {
         case cmd::kChatLine:
             chatBar_->setVisible(!Shown(chatBar_));
             break;
+        case cmd::kVtKeyboard:
+            ToggleVtKeyboard();
+            break;
         case cmd::kHelpContent:
             QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
             break;
@@ -340,6 +345,9 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
             return toggle(paletteBar_);
         case cmd::kChatLine:
             return toggle(chatBar_);
+        case cmd::kVtKeyboard:
+            state = CommandState{true, vtKeyboard_ != nullptr, true};
+            return true;
         case cmd::kHelpContent:
         case cmd::kHelpOnWeb:
             state.enabled = true;
@@ -353,6 +361,22 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
         default:
             return false;
     }
+}
+
+CVtKeyboardWnd* CMainFrame::VtKeyboard() const {
+    return vtKeyboard_;
+}
+
+// Opens the VT keyboard window centred on the main window, or closes it.
+void CMainFrame::ToggleVtKeyboard() {
+    if (vtKeyboard_ != nullptr) {
+        // Closing deletes the window later; the check mark goes at once.
+        std::exchange(vtKeyboard_, nullptr)->close();
+        return;
+    }
+    vtKeyboard_ = new CVtKeyboardWnd(this, [this] { return ActiveView(); });
+    vtKeyboard_->setAttribute(Qt::WA_DeleteOnClose);
+    vtKeyboard_->show();
 }
 
 void CMainFrame::ArrangeIcons() {

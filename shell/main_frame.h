@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -21,6 +22,7 @@ class CRecentFileList;
 class CSessionSettings;
 class CVT420Doc;
 class CVT420View;
+class CVtKeyboardWnd;
 class IPlatform;
 class QLabel;
 class QMdiArea;
@@ -44,6 +46,8 @@ public:
     QToolBar* ChatBar() const { return chatBar_; }
     CButtonPalette* Palette() const { return palette_; }
     CChatLine* Chat() const { return chat_; }
+    // The VT keyboard window while it is open, else null.
+    CVtKeyboardWnd* VtKeyboard() const;
     // The status bar panes after the message pane: cursor, CAP, NUM, Printing.
     QLabel* Pane(int index) const { return panes_[index]; }
 
@@ -102,6 +106,7 @@ private:
     void UpdateControlBars();
     void FillRecentFiles(QMenu* menu);
     void ArrangeIcons();
+    void ToggleVtKeyboard();
     QSize NormalSize() const;
 
     IPlatform& platform_;
@@ -113,6 +118,8 @@ private:
     CButtonPalette* palette_ = nullptr;
     CChatLine* chat_ = nullptr;
     std::array<QLabel*, 4> panes_{};
+    // Cleared by Qt when the window's close box destroys it.
+    QPointer<CVtKeyboardWnd> vtKeyboard_;
     QTimer* idleTimer_ = nullptr;
     ICommandTarget* appTarget_ = nullptr;
     CRecentFileList* recentFiles_ = nullptr;

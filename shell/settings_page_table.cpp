@@ -17,6 +17,7 @@ CSettingsPageFactories StandardSettingsPages() {
     pages[K::Print] = MakeSettingsPage<CPagePrint>;
     pages[K::Communication] = MakeSettingsPage<CPageTrans>;
     pages[K::Keyboard] = MakeSettingsPage<CPageKeyboard>;
+    pages[K::KeyMap] = MakeSettingsPage<CPageKeymap>;
     pages[K::Buttons] = MakeSettingsPage<CPageButtons>;
     pages[K::ColorMap] = MakeSettingsPage<CPageColorMap>;
     pages[K::Palette] = MakeSettingsPage<CPagePalette>;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,71 @@ public:
 
 private:
     std::vector<std::pair<CValueRadioGroup*, int>> groups_;
+};
+
+class CKeyboardPicture;
+class QPlainTextEdit;
+class QStackedWidget;
+
+// The Key Map page: the PC keyboard with each key coloured by its mappings;
+// a click picks the key, the check boxes the modifier combination, and "Set"
+// stores the mapping shown below into the sheet's key map.
+class CPageKeymap : public CSettingsPage {
+    Q_OBJECT
+public:
+    // The kinds of the "Mapping:" list, in list order.
+    enum Kind { kNoMapping, kVtKey, kSequence, kMenuItem, kScript, kScriptFile, kKindCount };
+    // Where the picture lies on the page.
+    static constexpr int kPictureLeft = 20;
+    static constexpr int kPictureTop = 7;
+
+    explicit CPageKeymap(CSettingsSheet& sheet);
+    bool ExchangeSettings(bool save) override;
+
+    // The key picked by the last click on a key, or 0.
+    int CurrentKey() const { return currentKey_; }
+    // The VT key "Set" maps to, or 0.
+    int PendingVtKey() const { return pendingVtKey_; }
+    CKeyboardPicture& Picture() const { return *picture_; }
+    // The "Map to VT Key" dialog, as "Change" runs it: the chosen VT key, or
+    // 0 when cancelled. Tests replace it.
+    std::function<int(QWidget*)> chooseVtKey;
+
+    // The buttons' and lists' actions, as the user starts them.
+    void SetMapping();
+    void UseDefault();
+    void UseTemplate(int index);
+    void ChangeVtKey();
+
+    // The menu paths offered for "Map to Menu Item", in list order.
+    static const std::vector<const char*>& MenuPaths();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int Combination() const;
+    void ColorKey(int key);
+    void ColorAllKeys();
+    void ShowCurrentKey();
+    void ShowKind(int kind);
+    void OnKindChosen(int kind);
+    bool LoadTemplateKeys(const QString& name);
+
+    CKeyboardPicture* picture_;
+    QLineEdit* keyName_;
+    QCheckBox* ctrl_;
+    QCheckBox* shift_;
+    QCheckBox* alt_;
+    QComboBox* mapping_;
+    QStackedWidget* details_;
+    QLineEdit* vtKeyName_;
+    QPushButton* change_;
+    QPlainTextEdit* text_;
+    QComboBox* menuPaths_;
+    QComboBox* templates_;
+    QPushButton* set_;
+    QPushButton* default_;
+    int currentKey_ = 0;
+    int pendingVtKey_ = 0;
 };

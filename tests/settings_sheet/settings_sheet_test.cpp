@@ -267,7 +267,7 @@ private slots:
         editor.updateFrame = [&](CVT420Doc&, const CTermChanges& changes) { raised = changes; };
         QVERIFY(EditSessionSettings(*doc, editor));
 
-        QCOMPARE(pages, 10);  // every page of a live session but Key Map, which does not exist yet
+        QCOMPARE(pages, 11);  // every page of a live session
         QVERIFY(platform_.messages.empty());
         QCOMPARE(FirstDifference(doc->Settings(), before), QString());
         QVERIFY(raised.has_value());
