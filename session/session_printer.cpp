@@ -47,7 +47,8 @@ std::string CSessionPrinter::Title() const {
 
 PrintFontSettings CSessionPrinter::FontSettings() const {
     const CSessionSettings& settings = terminal_.Settings();
-    return PrintFontSettings{settings.GetString(setting::PrintFontName), settings.GetInt(setting::PrintFontSize),
+    return PrintFontSettings{settings.GetString(setting::PrintFontName),
+                             settings.GetInt(setting::PrintFontSize),
                              settings.GetInt(setting::PrintFontBold) != 0};
 }
 
@@ -72,8 +73,8 @@ void CSessionPrinter::DrawLines(const std::vector<std::u16string>& lines, Report
     PrintStart result = PrintStart::NoDevice;
     std::unique_ptr<CPageWriter> pages;
     if (service_ != nullptr) {
-        pages = CPageWriter::Open(*service_, terminal_.Settings().GetPrinter(platform_), FontSettings(), Title(),
-                                  result);
+        pages = CPageWriter::Open(*service_, terminal_.Settings().GetPrinter(platform_), FontSettings(),
+                                  Title(), result);
     }
     if (!pages) {
         (this->*report)(result == PrintStart::NoDocument ? kCannotStartPrinting : kCannotSetup);
@@ -136,8 +137,8 @@ void CSessionPrinter::AutoPrintRow(int row) {
     if (!autoPrint_) {
         return;
     }
-    const std::vector<std::u16string> line = CopyLines(terminal_.Screen().HistoryCount() + row,
-                                                       terminal_.Screen().HistoryCount() + row);
+    const std::vector<std::u16string> line =
+        CopyLines(terminal_.Screen().HistoryCount() + row, terminal_.Screen().HistoryCount() + row);
     autoPrint_->WriteLine(line.front());
 }
 

@@ -99,7 +99,8 @@ std::unique_ptr<IDrawingJob> CRecordingPrintService::CreateDrawingJob(const Prin
     return std::make_unique<CRecordingDrawingJob>(*this, drawings.size() - 1);
 }
 
-std::unique_ptr<IRawJob> CRecordingPrintService::OpenRawJob(const std::string& device, const std::string& document) {
+std::unique_ptr<IRawJob> CRecordingPrintService::OpenRawJob(const std::string& device,
+                                                            const std::string& document) {
     std::lock_guard guard(lock);
     if (!hasPrinter || !acceptRawJobs) {
         return nullptr;
@@ -108,7 +109,8 @@ std::unique_ptr<IRawJob> CRecordingPrintService::OpenRawJob(const std::string& d
     return std::make_unique<CRecordingRawJob>(*this, raws.size() - 1);
 }
 
-std::vector<std::string> CRecordingPrintService::PageRows(const std::vector<RecordedText>& page, int cellWidth) {
+std::vector<std::string> CRecordingPrintService::PageRows(const std::vector<RecordedText>& page,
+                                                          int cellWidth) {
     std::map<int, std::string> rows;
     for (const RecordedText& piece : page) {
         std::string& row = rows[piece.y];

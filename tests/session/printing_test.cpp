@@ -3,8 +3,10 @@
 // selection/all pagination, auto print and the failure messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session/session.h"
@@ -103,15 +105,41 @@ TEST(TransparentPrinting, FilterPassesEverythingButTheEndSequence) {
     };
     const std::vector<Case> cases{
         {"7-bit", "\x1b[5iabc\r\n\x1b[4iZ", "abc\r\n", 0, "Z"},
-        {"8-bit", "\x9b" "5iabc\x9b" "4iZ", "abc", 0, "Z"},
-        {"mixed forms", "\x1b[5ia\x9b" "4iZ", "a", 0, "Z"},
+        {"8-bit",
+         "\x9b"
+         "5iabc\x9b"
+         "4iZ",
+         "abc", 0, "Z"},
+        {"mixed forms",
+         "\x1b[5ia\x9b"
+         "4iZ",
+         "a", 0, "Z"},
         {"a parameter 0 is printed", "\x1b[5ia\x1b[04ib", "a\x1b[04ib", 2, ""},
-        {"repeated start dropped", "\x1b[5ia\x1b[5ib\x9b" "5ic\x1b[4i", "abc", 0, ""},
+        {"repeated start dropped",
+         "\x1b[5ia\x1b[5ib\x9b"
+         "5ic\x1b[4i",
+         "abc", 0, ""},
         {"ESC breaks ESC", "\x1b[5ia\x1b\x1b[4iZ", "a\x1b", 0, "Z"},
-        {"ESC breaks 8-bit CSI", "\x9b" "5ia\x9b\x1b[4iZ", "a\x9b", 0, "Z"},
-        {"CSI breaks CSI 4", "\x1b[5ia\x1b[4\x9b" "4iZ", "a\x1b[4", 0, "Z"},
-        {"ESC breaks CSI 5", "\x1b[5ia\x9b" "5\x1b[4iZ", "a\x9b" "5", 0, "Z"},
-        {"other sequences printed", "\x1b[5i\x1b[1m\x1bx\x9b" "4m\x1b[4i", "\x1b[1m\x1bx\x9b" "4m", 0, ""},
+        {"ESC breaks 8-bit CSI",
+         "\x9b"
+         "5ia\x9b\x1b[4iZ",
+         "a\x9b", 0, "Z"},
+        {"CSI breaks CSI 4",
+         "\x1b[5ia\x1b[4\x9b"
+         "4iZ",
+         "a\x1b[4", 0, "Z"},
+        {"ESC breaks CSI 5",
+         "\x1b[5ia\x9b"
+         "5\x1b[4iZ",
+         "a\x9b"
+         "5",
+         0, "Z"},
+        {"other sequences printed",
+         "\x1b[5i\x1b[1m\x1bx\x9b"
+         "4m\x1b[4i",
+         "\x1b[1m\x1bx\x9b"
+         "4m",
+         0, ""},
         {"other byte values", std::string("\x1b[5i\x00\x7f\x80\xff\x90\x1b[4i", 13),
          std::string("\x00\x7f\x80\xff\x90", 5), 0, ""},
     };
@@ -199,7 +227,7 @@ TEST(TransparentPrinting, FailedWriteDropsTheRestOfTheJobQuietly) {
 TEST(TransparentPrinting, DrawnTextPrintsEachLineOnceAndWrapsLongLines) {
     PrintRig rig;
     rig.terminal.Settings().SetInt(setting::Redirect, 1);
-    rig.service.width = 60;  // 10 columns
+    rig.service.width = 60;   // 10 columns
     rig.service.height = 30;  // 3 lines a page
     rig.Feed("\x1b[5ione\r\ntwo\r\n0123456789ABC\r\n\x1b[4i");
     rig.Advance(5s);
@@ -265,11 +293,13 @@ TEST(Printing, LinesBreakIntoPagesAndRangesAreClamped) {
 
 TEST(Printing, PageAndHostPrintsTakeTheCurrentPageAndTheCursorLine) {
     PrintRig rig;
-    rig.Feed("page one\x1b[U" "page two\r\nsecond row");  // NP: the next page
+    rig.Feed(
+        "page one\x1b[U"
+        "page two\r\nsecond row");  // NP: the next page
     ASSERT_EQ(rig.terminal.CurrentPage(), 1);
     rig.printer->PrintPage();
-    rig.Feed("\x1b[i");     // the host prints the page
-    rig.Feed("\x1b[?1i");   // and the cursor line
+    rig.Feed("\x1b[i");    // the host prints the page
+    rig.Feed("\x1b[?1i");  // and the cursor line
     ASSERT_EQ(rig.service.drawings.size(), 3u);
     for (size_t job : {0u, 1u}) {
         const std::vector<std::string> rows = Trimmed(rig.service.DrawnRows(job));
@@ -287,6 +317,12 @@ TEST(Printing, AutoPrintPrintsEachRowTheCursorLeaves) {
     EXPECT_EQ(Trimmed(rig.service.DrawnRows(0)), (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_TRUE(rig.service.drawings[0].ended);
     EXPECT_EQ(rig.terminal.PrintMode(), 0);
+
+    rig.Feed("\x1b[?5i\x1b[?4i");  // nothing printed: no sheet
+    ASSERT_EQ(rig.service.drawings.size(), 2u);
+    EXPECT_TRUE(rig.service.drawings[1].pages.empty());
+    EXPECT_TRUE(rig.service.drawings[1].aborted);
+    EXPECT_FALSE(rig.service.drawings[1].ended);
 }
 
 TEST(Printing, AutoPrintAndTransparentPrintingKeepBothJobs) {
@@ -375,9 +411,34 @@ TEST(Printing, HostFailuresShowOneMessageAtATime) {
     EXPECT_EQ(rig.platform.messages.size(), 2u);
 }
 
+// The session's own timer thread ends the job (no window needed). The clock
+// moves 5 s each time it is read, so the delay is over at the first look.
+TEST(Printing, TheTimerThreadEndsTheJob) {
+    CTestPlatform platform;
+    CRecordingPrintService service;
+    platform.defaultPrinterEntry = "rawq,,";
+    std::atomic<int> reads{0};
+    CVT420Terminal terminal(platform);
+    terminal.Prepare();
+    CSessionPrinter printer(
+        terminal, platform, &service,
+        PrintTiming{[&] { return CSessionPrinter::Clock::time_point(++reads * 5s); }, true});
+    terminal.SetPrinter(&printer);
+    const std::string bytes = "\x1b[5iab\x1b[4i";
+    terminal.Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (printer.JobOpen() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(printer.JobOpen());
+    terminal.SetPrinter(nullptr);
+    std::lock_guard guard(service.lock);
+    EXPECT_TRUE(service.raws.at(0).closed);
+}
+
 // Without any window (zvrun, vtreplay) the session still ends its job:
-// closing the session ends it at once.
-TEST(Printing, ClosingTheSessionEndsAnOpenJob) {
+// disconnecting or closing the session ends it at once.
+TEST(Printing, DisconnectingOrClosingTheSessionEndsAnOpenJob) {
     CRecordingPrintService service;
     CTestPlatform platform;
     platform.printService = &service;
@@ -389,8 +450,12 @@ TEST(Printing, ClosingTheSessionEndsAnOpenJob) {
         session.Terminal().Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ASSERT_EQ(service.raws.size(), 1u);
         EXPECT_FALSE(service.raws[0].closed);
+        session.Disconnect();
+        EXPECT_TRUE(service.raws[0].closed);
+        session.Terminal().Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
-    EXPECT_TRUE(service.raws[0].closed);
+    ASSERT_EQ(service.raws.size(), 2u);
+    EXPECT_TRUE(service.raws[1].closed);
     EXPECT_EQ(service.raws[0].bytes, "hello");
 }
 
