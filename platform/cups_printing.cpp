@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 
@@ -20,13 +21,18 @@ int GiveUp(http_t*, void*) {
 }
 
 HttpPtr Connect(std::string& error) {
-    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                              nullptr));
+    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kConnectTimeoutMs, nullptr));
     if (!http) {
         error = std::string("cannot reach the print service at ") + cupsServer();
         return nullptr;
     }
     httpSetTimeout(http.get(), kExchangeTimeoutSeconds, GiveUp, nullptr);
+    // The socket itself gives up too, for the exchanges that wait without
+    // consulting the time limit above.
+    timeval limit{static_cast<time_t>(kExchangeTimeoutSeconds), 0};
+    setsockopt(httpGetFd(http.get()), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(httpGetFd(http.get()), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     return http;
 }
 
@@ -46,9 +52,32 @@ std::string DefaultName(http_t* http, std::string* driver) {
     return name;
 }
 
+// Create-Job on our own connection (the library's own helper asks the
+// default connection more questions when the first one fails, without our
+// time limit).
+int CreateJob(http_t* http, const std::string& name, const std::string& document) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, document.c_str());
+    const std::string resource = "/printers/" + name;
+    ipp_t* response = cupsDoRequest(http, request, resource.c_str());
+    int job = 0;
+    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+        job = id != nullptr ? ippGetInteger(id, 0) : 0;
+    }
+    ippDelete(response);
+    return job;
+}
+
 class CCupsRawJob : public IRawJob {
 public:
-    CCupsRawJob(HttpPtr http, std::string destination) : http_(std::move(http)), destination_(std::move(destination)) {}
+    CCupsRawJob(HttpPtr http, std::string destination)
+        : http_(std::move(http)), destination_(std::move(destination)) {}
     ~CCupsRawJob() override { Close(); }
     CCupsRawJob(const CCupsRawJob&) = delete;
     CCupsRawJob& operator=(const CCupsRawJob&) = delete;
@@ -90,7 +119,7 @@ std::unique_ptr<IRawJob> OpenRawJob(const std::string& destination, const std::s
         error = "no default printer";
         return nullptr;
     }
-    const int job = cupsCreateJob(http.get(), name.c_str(), document.c_str(), 0, nullptr);
+    const int job = CreateJob(http.get(), name, document);
     if (job == 0) {
         error = cupsLastErrorString();
         return nullptr;

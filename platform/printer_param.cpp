@@ -50,8 +50,8 @@ std::vector<uint8_t> EncodePrinterParams(const PrinterParams& params) {
 }
 
 std::optional<PrinterParams> DecodePrinterParams(const uint8_t* data, size_t size) {
-    if (data == nullptr || size < PrinterParams::kBlockSize || std::memcmp(data, kMagic, sizeof kMagic) != 0 ||
-        ReadWord(data, 4) != kVersion) {
+    if (data == nullptr || size < PrinterParams::kBlockSize ||
+        std::memcmp(data, kMagic, sizeof kMagic) != 0 || ReadWord(data, 4) != kVersion) {
         return std::nullopt;
     }
     PrinterParams params;

@@ -63,7 +63,8 @@ public:
     bool EndPage() override { return painter_.isActive(); }
 
     void DrawText(int x, int y, const std::u16string& text) override {
-        painter_.drawText(x, y + ascent_, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        painter_.drawText(x, y + ascent_,
+                          QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     }
 
     bool EndDocument() override { return painter_.end(); }
@@ -169,7 +170,8 @@ bool CQtPrintService::PrintSetup(QWidget* parent, PrinterChoice& choice) {
         printer = NativePrinter({});  // the stored queue is gone: start from the default
     }
     if (!printer) {
-        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), QString::fromLatin1(kCannotSetup));
+        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
+                             QString::fromLatin1(kCannotSetup));
         return false;
     }
     if (const auto params = DecodePrinterParams(choice.parameters.data(), choice.parameters.size())) {
