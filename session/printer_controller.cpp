@@ -9,8 +9,8 @@ constexpr uint8_t kFormFeed = 0x0C;
 
 }  // namespace
 
-CPrinterController::CPrinterController(IPrintService* service, std::function<char16_t(uint8_t)> translate)
-    : service_(service), translate_(std::move(translate)) {}
+CPrinterController::CPrinterController(std::function<char16_t(uint8_t)> translate)
+    : translate_(std::move(translate)) {}
 
 CPrinterController::~CPrinterController() {
     if (active_) {
@@ -18,7 +18,7 @@ CPrinterController::~CPrinterController() {
     }
 }
 
-bool CPrinterController::OpenJob(const JobSettings& settings, PrintStart& result) {
+bool CPrinterController::OpenJob(IPrintService* service, const JobSettings& settings, PrintStart& result) {
     result = PrintStart::Started;
     if (active_) {
         return true;
@@ -31,24 +31,24 @@ bool CPrinterController::OpenJob(const JobSettings& settings, PrintStart& result
     formFeed_ = settings.formFeed;
     drawn_ = settings.drawn;
     writeFailed_ = false;
-    if (service_ == nullptr) {
+    if (service == nullptr) {
         result = PrintStart::NoDevice;
         return false;
     }
-    active_ = drawn_ ? OpenDrawn(settings, result) : OpenRaw(settings);
+    active_ = drawn_ ? OpenDrawn(*service, settings, result) : OpenRaw(*service, settings);
     if (!active_ && result == PrintStart::Started) {
         result = PrintStart::NoDevice;
     }
     return active_;
 }
 
-bool CPrinterController::OpenDrawn(const JobSettings& settings, PrintStart& result) {
-    pages_ = CPageWriter::Open(*service_, settings.printer, settings.font, settings.title, result);
+bool CPrinterController::OpenDrawn(IPrintService& service, const JobSettings& settings, PrintStart& result) {
+    pages_ = CPageWriter::Open(service, settings.printer, settings.font, settings.title, result);
     return pages_ != nullptr;
 }
 
-bool CPrinterController::OpenRaw(const JobSettings& settings) {
-    raw_ = service_->OpenRawJob(settings.printer.device, kRawDocumentName);
+bool CPrinterController::OpenRaw(IPrintService& service, const JobSettings& settings) {
+    raw_ = service.OpenRawJob(settings.printer.device, kRawDocumentName);
     return raw_ != nullptr;
 }
 

@@ -31,15 +31,15 @@ public:
 
     // `translate` maps a received byte to the character a drawn job prints
     // (the session's live character sets).
-    CPrinterController(IPrintService* service, std::function<char16_t(uint8_t)> translate);
+    explicit CPrinterController(std::function<char16_t(uint8_t)> translate);
     ~CPrinterController();
     CPrinterController(const CPrinterController&) = delete;
     CPrinterController& operator=(const CPrinterController&) = delete;
 
-    // Opens a job, or keeps the one still open (a new section of it). A
-    // drawn job tells why it failed through `result`; a raw one that the
+    // Opens a job on `service` (null: no printing), or keeps the one still
+    // open (a new section of it). A drawn job tells why it failed through `result`; a raw one that the
     // queue refuses reports NoDevice.
-    bool OpenJob(const JobSettings& settings, PrintStart& result);
+    bool OpenJob(IPrintService* service, const JobSettings& settings, PrintStart& result);
     // One byte received in printer-controller mode; false when it completes
     // the end sequence.
     bool FilterByte(uint8_t b);
@@ -52,8 +52,8 @@ public:
 private:
     enum FilterState : uint8_t { Idle, SawEscape, SawCsi, SawCsi4, SawCsi5 };
 
-    bool OpenDrawn(const JobSettings& settings, PrintStart& result);
-    bool OpenRaw(const JobSettings& settings);
+    bool OpenDrawn(IPrintService& service, const JobSettings& settings, PrintStart& result);
+    bool OpenRaw(IPrintService& service, const JobSettings& settings);
     // Outputs the part of a control sequence seen so far.
     void OutputPending();
     // The filter in its idle state: the start of a sequence or an output byte.
@@ -61,7 +61,6 @@ private:
     void OutputByte(uint8_t b);
     void DrawByte(uint8_t b);
 
-    IPrintService* service_;
     std::function<char16_t(uint8_t)> translate_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t count_ = 0;

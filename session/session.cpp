@@ -5,7 +5,7 @@
 
 CSession::CSession(IPlatform& platform, CTapiDialer* dialer) : platform_(platform), dialer_(dialer) {
     terminal_ = std::make_unique<CVT420Terminal>(platform_);
-    printer_ = std::make_unique<CSessionPrinter>(*terminal_, platform_, platform_.PrintService());
+    printer_ = std::make_unique<CSessionPrinter>(*terminal_, platform_, nullptr);
     terminal_->SetPrinter(printer_.get());
     scripts_ = std::make_unique<CSessionScripts>(*terminal_, platform_);
     terminal_->SetScripts(scripts_.get());

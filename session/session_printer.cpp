@@ -11,8 +11,7 @@ CSessionPrinter::CSessionPrinter(CVT420Terminal& terminal, IPlatform& platform, 
       platform_(platform),
       service_(service),
       timing_(std::move(timing)),
-      controller_(service,
-                  [this](uint8_t b) { return terminal_.Charsets().Lookup(b, terminal_.CharsetPrefs()); }),
+      controller_([this](uint8_t b) { return terminal_.Charsets().Lookup(b, terminal_.CharsetPrefs()); }),
       messageOpen_(std::make_shared<std::atomic<bool>>(false)) {
     if (timing_.timerThread) {
         timer_ = std::thread([this] { TimerLoop(); });
@@ -38,6 +37,10 @@ CSessionPrinter::~CSessionPrinter() {
 void CSessionPrinter::SetTitle(const std::string& title) {
     std::lock_guard guard(titleLock_);
     title_ = title;
+}
+
+IPrintService* CSessionPrinter::Service() const {
+    return service_ != nullptr ? service_ : platform_.PrintService();
 }
 
 std::string CSessionPrinter::Title() const {
@@ -72,8 +75,8 @@ void CSessionPrinter::DrawLines(const std::vector<std::u16string>& lines, Report
     }
     PrintStart result = PrintStart::NoDevice;
     std::unique_ptr<CPageWriter> pages;
-    if (service_ != nullptr) {
-        pages = CPageWriter::Open(*service_, terminal_.Settings().GetPrinter(platform_), FontSettings(),
+    if (IPrintService* service = Service()) {
+        pages = CPageWriter::Open(*service, terminal_.Settings().GetPrinter(platform_), FontSettings(),
                                   Title(), result);
     }
     if (!pages) {
@@ -122,8 +125,8 @@ bool CSessionPrinter::StartAutoPrint() {
         return true;  // keep the job already open
     }
     PrintStart result = PrintStart::NoDevice;
-    if (service_ != nullptr) {
-        autoPrint_ = CPageWriter::Open(*service_, terminal_.Settings().GetPrinter(platform_), FontSettings(),
+    if (IPrintService* service = Service()) {
+        autoPrint_ = CPageWriter::Open(*service, terminal_.Settings().GetPrinter(platform_), FontSettings(),
                                        Title(), result);
     }
     if (!autoPrint_) {
@@ -159,7 +162,7 @@ bool CSessionPrinter::StartPrinterController() {
     job.font = FontSettings();
     job.title = Title();
     PrintStart result = PrintStart::Started;
-    if (controller_.OpenJob(job, result)) {
+    if (controller_.OpenJob(Service(), job, result)) {
         return true;
     }
     // A drawn job says what failed; any other failure is the raw queue's.

@@ -48,7 +48,7 @@ public:
     static constexpr const char* kCannotStartPrinting = "Cannot start printing job.";
     static constexpr const char* kCannotInitialize = "Cannot initialize printer.";
 
-    // `service` may be null: then nothing can be printed.
+    // `service` null: the platform's print service, asked at each job.
     CSessionPrinter(CVT420Terminal& terminal, IPlatform& platform, IPrintService* service,
                     Timing timing = Timing());
     // Ends the jobs still open. The engine must no longer link to it.
@@ -83,6 +83,7 @@ public:
 private:
     using Report = void (CSessionPrinter::*)(const char* text);
 
+    IPrintService* Service() const;
     std::string Title() const;
     PrintFontSettings FontSettings() const;
     // The first Columns characters of display lines first..last (lock held).

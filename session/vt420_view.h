@@ -80,6 +80,7 @@ public:
     QRect CaretRect() const;
     const ViewSelection& Selection() const { return selection_; }
     void SetSelection(const ViewSelection& selection);
+    bool HasSelection() const;
 
     // The palette colours of the window background: the default background,
     // or the default foreground with Light Screen.
@@ -130,6 +131,7 @@ private:
     void SetBar(Qt::Orientation orientation, bool needed, int maximum);
     void ScrollIntoView(int row, int column);
     void ChangeFontBy(int delta);
+    void PrintSelection();
 
     // `underline` is the underline state of the painter's font, -1 at the
     // start of a paint: fonts switch only when it changes.

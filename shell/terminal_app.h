@@ -88,6 +88,7 @@ private:
     bool HasWindow(const CVT420Doc& doc) const;
     void CloseWindowsOf(CVT420Doc* doc);
     bool SaveAs(CVT420Doc& doc);
+    void DefaultPrintSetup();
 
     IPlatform& platform_;
     CTapiDialer* dialer_;
