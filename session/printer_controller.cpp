@@ -1,5 +1,8 @@
 #include "session/printer_controller.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -89,6 +92,48 @@ bool CPrinterController::FilterByte(uint8_t b) {
     filterState_ = Idle;
     FilterIdle(b);
     return true;
+}
+
+size_t CPrinterController::FilterRun(const uint8_t* data, size_t length, bool& ended) {
+    ended = false;
+    size_t i = 0;
+    while (i < length) {
+        if (filterState_ == Idle) {
+            size_t plain = i;
+            while (plain < length && data[plain] != kEsc && data[plain] != kCsi) {
+                ++plain;
+            }
+            OutputBytes(data + i, plain - i);
+            i = plain;
+            if (i == length) {
+                break;
+            }
+        }
+        if (!FilterByte(data[i++])) {
+            ended = true;
+            break;
+        }
+    }
+    return i;
+}
+
+void CPrinterController::OutputBytes(const uint8_t* data, size_t length) {
+    if (!active_ || drawn_) {
+        for (size_t i = 0; i < length; ++i) {
+            OutputByte(data[i]);
+        }
+        return;
+    }
+    while (length > 0) {
+        if (count_ == kBufferSize) {
+            Flush();
+        }
+        const size_t n = std::min(length, kBufferSize - count_);
+        std::memcpy(buffer_.get() + count_, data, n);
+        count_ += n;
+        data += n;
+        length -= n;
+    }
 }
 
 void CPrinterController::FilterIdle(uint8_t b) {

@@ -43,6 +43,9 @@ public:
     // One byte received in printer-controller mode; false when it completes
     // the end sequence.
     bool FilterByte(uint8_t b);
+    // The same for a run of bytes: plain bytes go out in blocks. Returns the
+    // bytes taken; `ended` when the last of them completed the end sequence.
+    size_t FilterRun(const uint8_t* data, size_t length, bool& ended);
     // Hands the buffered raw bytes to the queue.
     void Flush();
     // Ends the job: a raw one gets its form feed first when asked for.
@@ -59,6 +62,7 @@ private:
     // The filter in its idle state: the start of a sequence or an output byte.
     void FilterIdle(uint8_t b);
     void OutputByte(uint8_t b);
+    void OutputBytes(const uint8_t* data, size_t length);
     void DrawByte(uint8_t b);
 
     std::function<char16_t(uint8_t)> translate_;

@@ -180,6 +180,10 @@ bool CSessionPrinter::FilterByte(uint8_t byte) {
     return controller_.FilterByte(byte);
 }
 
+size_t CSessionPrinter::FilterRun(const uint8_t* data, size_t length, bool& ended) {
+    return controller_.FilterRun(data, length, ended);
+}
+
 void CSessionPrinter::StopPrinterController() {
     controller_.Flush();
     ArmTimer();

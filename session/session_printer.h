@@ -78,6 +78,7 @@ public:
     void StopAutoPrint() override;
     bool StartPrinterController() override;
     bool FilterByte(uint8_t byte) override;
+    size_t FilterRun(const uint8_t* data, size_t length, bool& ended) override;
     void StopPrinterController() override;
 
 private:

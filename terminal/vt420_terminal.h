@@ -168,6 +168,7 @@ private:
     void ControlSequenceState(uint8_t b);
     void ControlStringState(uint8_t b);
     void PrinterControllerState(uint8_t b);
+    size_t PrinterControllerRun(const uint8_t* data, size_t length);
     void ExecuteControl(uint32_t code);
     // Control handlers (parser.cpp).
     void C_BS();

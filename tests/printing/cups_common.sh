@@ -56,13 +56,19 @@ stop_cupsd() {
     wait "$cupsd_pid" 2>/dev/null
 }
 
-# Adds raw queue $1 whose jobs are appended to file $2, as the default
-# destination when $3 is "default".
+# Adds raw queue $1 whose jobs are appended to file $2 (or, when $2 is a
+# folder, saved to a file each in it), as the default destination when $3
+# is "default".
 add_raw_queue() {
-    local port
+    local port sink
     port=$(free_port)
-    : > "$2"
-    socat -u TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork OPEN:"$2",creat,append >/dev/null 2>&1 &
+    if [ -d "$2" ]; then
+        sink="SYSTEM:cat >$2/job-\$\$"
+    else
+        : > "$2"
+        sink="OPEN:$2,creat,append"
+    fi
+    socat -u TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork "$sink" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
     lpadmin -p "$1" -E -v "socket://127.0.0.1:$port/?snmp=false" || exit 1
