@@ -35,26 +35,23 @@ start_x
 export CUPS_SERVER
 start_zorvterm
 
-# Waits until the jobs folder holds $1 complete jobs (their sizes stay put).
+# Waits until the jobs folder holds $1 non-empty jobs and cupsd has none
+# left to send.
 wait_jobs() {
-    local last= now
     for _ in $(seq 300); do
-        now=$(ls -l "$work/jobs" 2>/dev/null | grep -c job-)
-        if [ "$now" -ge "$1" ]; then
-            sizes=$(ls -l "$work/jobs")
-            [ "$sizes" = "$last" ] && return 0
-            last=$sizes
+        if [ "$(find "$work/jobs" -name 'job-*' -size +0 | wc -l)" -ge "$1" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then
+            return 0
         fi
         sleep 0.2
     done
     return 1
 }
-pdf_text() { pdftotext -layout "$1" - 2>/dev/null | sed 's/^ *//; s/ *$//' | grep -v '^$'; }
+pdf_text() { pdftotext -layout "$1" - 2>/dev/null | tr -d '\f' | sed 's/^ *//; s/ *$//' | grep -v '^$'; }
 
 # The auto-print job ends at once, the transparent one 5 s after its end.
 wait_jobs 2 || { echo "jobs missing"; ls -l "$work/jobs"; cat "$work/log"; exit 1; }
 raw= auto=
-for job in "$work"/jobs/job-*; do
+for job in $(find "$work/jobs" -name 'job-*' -size +0); do
     if head -c 4 "$job" | grep -q '%PDF'; then auto=$job; else raw=$job; fi
 done
 [ -n "$raw" ] && cmp "$raw" "$work/expected.prn" || { echo "transparent bytes differ"; ls -l "$work/jobs"; exit 1; }
@@ -62,15 +59,17 @@ done
 got=$(pdf_text "$auto" | tr '\n' '|')
 [ "$got" = "auto one|auto two|" ] || { echo "auto print gave: $got"; exit 1; }
 
-# Print Page from the menu: Alt+P opens "&Print", P is "Print &Page".
-xdotool windowfocus --sync "$window"
-xdotool key alt+p
-sleep 0.3
+# Print Page from the menu: a click opens "&Print" (the fifth menu of the
+# bar), P is "Print &Page".
+xdotool mousemove --window "$window" 264 8 click 1
+sleep 0.5
+[ -n "${E2E_SHOT:-}" ] && import -window root "$E2E_SHOT"
 xdotool key p
 wait_jobs 3 || { echo "no page job"; ls -l "$work/jobs"; exit 1; }
-page=$(ls -t "$work"/jobs/job-* | head -1)
+page=$(ls -t $(find "$work/jobs" -name 'job-*' -size +0) | head -1)
 text=$(pdf_text "$page")
 for line in "screen marker" "auto one" "auto two" "after printing"; do
     grep -qx "$line" <<<"$text" || { echo "page lacks \"$line\": $text"; exit 1; }
 done
+stop_cupsd
 echo ok
