@@ -1,10 +1,7 @@
 #include "session/display_font.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QStringList>
 #include <QtMath>
 
 namespace {
@@ -38,21 +35,4 @@ void CDisplayFont::Create(const QString& face, int points, bool bold, double dpi
     normal_ = font;
     underlined_ = font;
     underlined_.setUnderline(true);
-}
-
-bool IsDisplayFontInstalled(const QString& face) {
-    if (face.isEmpty()) {
-        return false;
-    }
-    const QFontInfo info{QFont(face)};
-    if (!info.fixedPitch() || !QFontDatabase::isScalable(info.family())) {
-        return false;
-    }
-    if (info.exactMatch() || QFontDatabase::families().contains(face)) {
-        return true;
-    }
-    // A name nothing knows resolves to the generic fallback; an alias
-    // resolves to a family of its own.
-    const QFontInfo fallback{QFont(QStringLiteral("zv-unknown-family-\u00a7"))};
-    return info.family() != fallback.family();
 }

@@ -31,9 +31,3 @@ private:
     int cellHeight_ = 16;
     int ascent_ = 12;
 };
-
-// Whether `face` names an installed, scalable, fixed-pitch family, either by
-// its own name or through a font-configuration alias that resolves to one
-// ("Courier New" to a metric-compatible mono family). The generic fallback
-// that any unknown name resolves to does not count.
-bool IsDisplayFontInstalled(const QString& face);

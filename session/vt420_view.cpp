@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/display_font.h"
+#include "session/font_catalog.h"
 #include "session/view_damage.h"
 #include "session/vt420_doc.h"
 #include "settings/session_schema.h"

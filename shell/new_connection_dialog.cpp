@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shell/connection_panels.h"
@@ -51,7 +52,8 @@ std::string PortName(int port) {
     return std::to_string(port);
 }
 
-CNewConnectionDlg::CNewConnectionDlg(CSessionSettings& settings, IPlatform& platform, QWidget* parent)
+CNewConnectionDlg::CNewConnectionDlg(CSessionSettings& settings, IPlatform& platform, QWidget* parent,
+                                     TerminalSettingsAction terminalSettings)
     : QDialog(parent), settings_(settings), platform_(platform) {
     setWindowTitle("New Connection");
 
@@ -76,6 +78,14 @@ CNewConnectionDlg::CNewConnectionDlg(CSessionSettings& settings, IPlatform& plat
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (terminalSettings) {
+        // The sheet edits the settings before the panel writes its fields on OK.
+        QPushButton* sheet = buttons->addButton("Terminal Settings...", QDialogButtonBox::ActionRole);
+        sheet->setObjectName("terminalSettings");
+        sheet->setAutoDefault(false);
+        connect(sheet, &QPushButton::clicked, this,
+                [this, action = std::move(terminalSettings)] { action(this); });
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -143,7 +153,8 @@ void CNewConnectionDlg::accept() {
     QDialog::accept();
 }
 
-int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent) {
-    CNewConnectionDlg dialog(settings, platform, parent);
+int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent,
+                           const TerminalSettingsAction& terminalSettings) {
+    CNewConnectionDlg dialog(settings, platform, parent, terminalSettings);
     return dialog.exec() == QDialog::Accepted ? dialog.Choice() : -1;
 }

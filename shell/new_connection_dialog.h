@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
@@ -21,12 +22,18 @@ int PortFromName(const std::string& text);
 // The name of port 23, 79, 11 or 7; any other number in decimal.
 std::string PortName(int port);
 
+// The "Terminal Settings..." button's action: the settings sheet on the new
+// session, owned by `parent` while it runs.
+using TerminalSettingsAction = std::function<void(QWidget* parent)>;
+
 class CNewConnectionDlg : public QDialog {
     Q_OBJECT
 public:
     // The dialog fills `settings` (a new session's, loaded from the default
     // template) on OK; `platform` shows its refusals and holds the profile.
-    CNewConnectionDlg(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr);
+    // The "Terminal Settings..." button is shown when there is an action for it.
+    CNewConnectionDlg(CSessionSettings& settings, IPlatform& platform, QWidget* parent = nullptr,
+                      TerminalSettingsAction terminalSettings = {});
     ~CNewConnectionDlg() override;
 
     // The chosen connection type, 0 to 4 (the kChoice* values of the transport factory).
@@ -51,4 +58,5 @@ private:
 
 // Runs the dialog modally: the connection choice (0 Telnet, 1 Serial, 2 Local,
 // 3 Modem, 4 Telnet Proxy) with `settings` filled, or -1 when cancelled.
-int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent);
+int RunNewConnectionDialog(CSessionSettings& settings, IPlatform& platform, QWidget* parent,
+                           const TerminalSettingsAction& terminalSettings);

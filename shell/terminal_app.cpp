@@ -133,8 +133,12 @@ CVT420Doc* CTerminalApp::OpenDocumentFile(const QString& path) {
 
 CVT420Doc* CTerminalApp::NewDocument() {
     auto doc = std::make_unique<CVT420Doc>(platform_, dialer_);
-    auto ask = [this](CSessionSettings& settings) {
-        return dialogs_.newConnection(settings, platform_, mainFrame_.get());
+    CVT420Doc* created = doc.get();
+    auto ask = [this, created](CSessionSettings& settings) {
+        const TerminalSettingsAction terminalSettings = [this, created, &settings](QWidget* parent) {
+            EditNewSessionSettings(settings, created->Session().Keys(), SettingsEditor(created, parent));
+        };
+        return dialogs_.newConnection(settings, platform_, mainFrame_.get(), terminalSettings);
     };
     if (!doc->OnNewDocument(ask)) {
         return nullptr;
@@ -286,6 +290,13 @@ bool CTerminalApp::OnCommand(int id) {
         case cmd::kAbout:
             dialogs_.about(mainFrame_.get());
             break;
+        case cmd::kSettings:
+            if (active != nullptr) {
+                EditSessionSettings(*active, SettingsEditor(active, mainFrame_.get()));
+            } else {
+                EditDefaultSettings(SettingsEditor(nullptr, mainFrame_.get()));
+            }
+            break;
         case cmd::kExit:
             mainFrame_->close();
             break;
@@ -312,6 +323,36 @@ void CTerminalApp::DefaultPrintSetup() {
     }
 }
 
+CSettingsEditor CTerminalApp::SettingsEditor(CVT420Doc* doc, QWidget* parent) {
+    CSettingsEditor editor;
+    editor.platform = &platform_;
+    editor.templates = doc != nullptr ? doc->TemplateFolders() : DefaultTemplateFolders(ProgramFolder());
+    editor.parent = parent;
+    if (dialogs_.settingsSheet) {
+        editor.run = dialogs_.settingsSheet;
+    }
+    editor.stampWindowState = [this](CSessionSettings& settings) { mainFrame_->StoreLayout(settings); };
+    editor.updateFrame = [this](CVT420Doc& changed, const CTermChanges& changes) {
+        UpdateFrameAfterSettings(changed, changes);
+    };
+    return editor;
+}
+
+// The main window's part of a settings change: the caption names the session
+// by its new title, and the palette shows the new button captions.
+void CTerminalApp::UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& changes) {
+    CChildFrame* frame = mainFrame_->ActiveChild();
+    if (frame == nullptr || &frame->Document() != &doc) {
+        return;
+    }
+    if (changes.title != 0) {
+        mainFrame_->setWindowTitle(SessionCaption(doc));
+    }
+    if (changes.buttons != 0) {
+        mainFrame_->UpdateButtonCaptions(doc.Settings(), frame->ButtonPage());
+    }
+}
+
 bool CTerminalApp::OnUpdateCommand(int id, CommandState& state) {
     if (IsRecentFileCommand(id)) {
         state.enabled = id - cmd::kRecentFile1 < static_cast<int>(recentFiles_->Files().size());
@@ -322,6 +363,7 @@ bool CTerminalApp::OnUpdateCommand(int id, CommandState& state) {
         case cmd::kOpen:
         case cmd::kAbout:
         case cmd::kExit:
+        case cmd::kSettings:
             state.enabled = true;
             return true;
         case cmd::kSave:

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "session/command_target.h"
+#include "shell/new_connection_dialog.h"
 #include "shell/recent_files.h"
+#include "shell/settings_commands.h"
 
 class CChildFrame;
 class CMainFrame;
@@ -33,14 +35,19 @@ public:
 
     // The dialogs the application shows; tests replace them.
     struct Dialogs {
-        // The New Connection dialog: the connection choice, or -1.
-        std::function<int(CSessionSettings&, IPlatform&, QWidget*)> newConnection;
+        // The New Connection dialog: the connection choice, or -1. Its
+        // "Terminal Settings..." button runs the given action.
+        std::function<int(CSessionSettings&, IPlatform&, QWidget*, const TerminalSettingsAction&)>
+            newConnection;
         // The file to open or to save to; empty when cancelled.
         std::function<QString(QWidget*)> openFile;
         std::function<QString(QWidget*, const QString& suggested)> saveFile;
         std::function<void(QWidget*)> about;
+        // Runs the settings sheet; true on OK.
+        SettingsSheetRunner settingsSheet = RunSettingsSheetModally;
     };
-    using NewConnectionDialog = std::function<int(CSessionSettings&, IPlatform&, QWidget*)>;
+    using NewConnectionDialog =
+        std::function<int(CSessionSettings&, IPlatform&, QWidget*, const TerminalSettingsAction&)>;
     // The standard file dialogs and About box, with the program's New
     // Connection dialog.
     static Dialogs StandardDialogs(NewConnectionDialog newConnection);
@@ -89,6 +96,9 @@ private:
     void CloseWindowsOf(CVT420Doc* doc);
     bool SaveAs(CVT420Doc& doc);
     void DefaultPrintSetup();
+    // What the settings sheet needs for `doc` (null: the default template).
+    CSettingsEditor SettingsEditor(CVT420Doc* doc, QWidget* parent);
+    void UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& changes);
 
     IPlatform& platform_;
     CTapiDialer* dialer_;

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "session/font_catalog.h"
 #include "session/line_glyphs.h"
 #include "shell/command_ids.h"
 #include "tests/session_window/view_fixture.h"
@@ -323,6 +324,9 @@ void CViewRenderTest::installedFontCheck_data() {
     QTest::addColumn<bool>("installed");
     QTest::newRow("family") << "Liberation Mono" << true;
     QTest::newRow("alias") << "Courier New" << true;
+    QTest::newRow("family name in other case") << "liberation mono" << true;
+    QTest::newRow("generic monospace name") << "Monospace" << true;
+    QTest::newRow("alias of a proportional family") << "Arial" << false;
     QTest::newRow("proportional") << "DejaVu Sans" << false;
     QTest::newRow("unknown") << "No Such Family Anywhere" << false;
     QTest::newRow("empty") << "" << false;

@@ -55,12 +55,14 @@ start_host() {
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 
-# Starts zorvterm on the host with a private profile; sets $zpid and $window,
-# its frame window once shown (zorvterm has unmapped windows of the same
-# name). One zorvterm at a time.
+# Starts zorvterm on the host (or with the arguments given) with a private
+# profile; sets $zpid and $window, its frame window once shown (zorvterm has
+# unmapped windows of the same name). One zorvterm at a time.
 start_zorvterm() {
+    local args=("$@")
+    [ ${#args[@]} -gt 0 ] || args=(-H 127.0.0.1 "$port")
     mkdir -p "$work/run" "$work/config" && chmod 700 "$work/run"
-    XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" -H 127.0.0.1 $port >"$work/log" 2>&1 &
+    XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config "$zorvterm" "${args[@]}" >"$work/log" 2>&1 &
     zpid=$!
     pids+=($zpid)
     window=

@@ -16,7 +16,9 @@ ShellFixture::~ShellFixture() {
 
 CTerminalApp::Dialogs ShellFixture::Dialogs() {
     return CTerminalApp::Dialogs{
-        [this](CSessionSettings&, IPlatform&, QWidget*) { return connectionChoice; },
+        [this](CSessionSettings&, IPlatform&, QWidget*, const TerminalSettingsAction&) {
+            return connectionChoice;
+        },
         [this](QWidget*) { return chosenFile; },
         [this](QWidget*, const QString&) { return chosenFile; },
         [this](QWidget*) { ++aboutShown; },

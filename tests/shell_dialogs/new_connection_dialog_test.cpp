@@ -426,9 +426,9 @@ private slots:
             dialog->findChild<QComboBox*>("connectionType")->setCurrentIndex(2);
             ClickOk(*dialog);
         });
-        QCOMPARE(RunNewConnectionDialog(*settings_, *platform_, nullptr), 2);
+        QCOMPARE(RunNewConnectionDialog(*settings_, *platform_, nullptr, {}), 2);
         HandleNextModal<CNewConnectionDlg>([](CNewConnectionDlg* dialog) { dialog->reject(); });
-        QCOMPARE(RunNewConnectionDialog(*settings_, *platform_, nullptr), -1);
+        QCOMPARE(RunNewConnectionDialog(*settings_, *platform_, nullptr, {}), -1);
     }
 };
 
