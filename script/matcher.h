@@ -2,11 +2,32 @@
 // collects the characters of term.Get.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "script/pattern_automaton.h"
 
 class CScriptMatcher {
 public:
+    // The largest automaton built for a wait (table entries); patterns that
+    // would need more are followed one by one.
+    static constexpr size_t kMaxAutomatonCells = size_t{1} << 16;
+
+    explicit CScriptMatcher(size_t maxAutomatonCells = kMaxAutomatonCells)
+        : m_maxAutomatonCells(maxAutomatonCells) {}
+
+    // What a run of characters did: how many were taken, and whether the
+    // wait or the collection completed on the last of them.
+    struct RunResult {
+        size_t taken = 0;
+        bool complete = false;
+    };
+
     // Prepares a wait for any of the patterns; empty patterns never match.
     void SetPatterns(const std::vector<std::string>& patterns);
     // Prepares the collection of count characters.
@@ -15,15 +36,22 @@ public:
     void Clear();
 
     // Gives the matcher one displayed character; true when the wait or the
-    // collection is complete. A pattern is found wherever it occurs: each
-    // pattern keeps its partial match with a failure function, so after
-    // "aa" the pattern "aab" is still found in "aaab". When several patterns
-    // complete on the same character, the earlier one wins.
+    // collection is complete. A pattern is found wherever it occurs, so after
+    // "aa" the pattern "aab" is still found in "aaab": the patterns are
+    // followed together by one automaton, or, when that would be too large,
+    // each keeps its partial match with a failure function. When several
+    // patterns complete on the same character, the earlier one wins.
     bool Feed(char16_t character);
+    // Gives the matcher a run of displayed characters, with the same meaning
+    // as feeding them one by one: it stops after the character that completes
+    // the wait or the collection. While no pattern is partly matched, the run
+    // is searched for the next character that can begin one, and only from
+    // there are the patterns stepped.
+    RunResult FeedRun(std::u16string_view text);
 
     // The pattern that matched, or the characters collected so far (their low 8 bits).
     const std::string& Result() const { return m_result; }
-    bool Active() const { return m_count > 0 || !m_patterns.empty(); }
+    bool Active() const { return m_count > 0 || !m_texts.empty(); }
 
 private:
     struct Pattern {
@@ -34,8 +62,32 @@ private:
 
     static bool Same(char16_t character, char patternCharacter);
     static bool Advance(Pattern& pattern, char16_t character);
+    // Follows the patterns over one character; true when one completes.
+    bool Step(char16_t character);
+    bool AnyPartlyMatched() const;
+    void FindPairs();
+    RunResult CollectRun(std::u16string_view text);
+    // Steps the patterns through the whole text, or up to a completion.
+    RunResult StepThrough(std::u16string_view text);
+    // Steps the patterns from the start of text until none is partly matched
+    // or one completes.
+    RunResult StepWhilePartlyMatched(std::u16string_view text);
 
-    std::vector<Pattern> m_patterns;
+    size_t m_maxAutomatonCells;
+    std::vector<std::string> m_texts;  // the non-empty patterns, in order
+    CPatternAutomaton m_automaton;     // kept for the next wait
+    bool m_useAutomaton = false;
+    std::vector<Pattern> m_patterns;  // only when there is no automaton
+    // The first characters of the patterns, where a match can begin.
+    std::vector<char16_t> m_leads;
+    std::array<bool, 256> m_isLead{};
+    // Their first two characters, when searching for those pays.
+    std::vector<std::pair<char16_t, char16_t>> m_pairs;
     int m_count = 0;
     std::string m_result;
 };
+
+// The position of the first character of text that is one of leads, or
+// text.size() when there is none. Characters of leads are below 256.
+size_t FindAnyOf(std::u16string_view text, const std::vector<char16_t>& leads,
+                 const std::array<bool, 256>& isLead);

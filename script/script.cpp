@@ -12,6 +12,11 @@ namespace {
 // so that the deadline cannot overflow the clock.
 constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 
+// After taking at least kFloodInput characters at once, a script lets the
+// next text gather for kGatherTime before it looks again.
+constexpr size_t kFloodInput = 1024;
+constexpr std::chrono::milliseconds kGatherTime{1};
+
 }  // namespace
 
 std::thread StartScriptThread(std::function<void()> body) {
@@ -69,8 +74,10 @@ void CScript::Finish(const std::optional<CScriptException>& error) {
     {
         std::lock_guard lock(m_mutex);
         m_ended = true;
-        std::deque<char16_t>().swap(m_input);
+        std::u16string().swap(m_input);
     }
+    std::u16string().swap(m_taken);
+    m_takenRead = 0;
     if (error) {
         m_failed = true;
         m_owner.ShowScriptError(FormatScriptErrorReport(*error));
@@ -81,25 +88,52 @@ void CScript::Finish(const std::optional<CScriptException>& error) {
 
 // ------------------------------------------------------------ reader thread
 
-void CScript::Feed(char16_t character) {
+// The input may grow a quarter beyond its limit before the oldest text goes,
+// so that dropping it (a copy of the rest) happens once per many feeds.
+void CScript::Feed(std::u16string_view text) {
     std::lock_guard lock(m_mutex);
-    if (m_ended || m_stop) {
+    if (m_ended || m_stop || text.empty()) {
         return;
     }
-    if (m_input.size() >= kMaxPendingInput) {
-        m_input.pop_front();  // the oldest text goes first
+    const bool wasEmpty = m_input.empty();
+    m_input.append(text);
+    if (m_input.size() > kMaxPendingInput + kMaxPendingInput / 4) {
+        m_input.erase(0, m_input.size() - kMaxPendingInput);  // the oldest text goes first
     }
-    m_input.push_back(character);
     // A waiting script sleeps only while its input is empty.
-    if (m_waitingForInput && m_input.size() == 1) {
+    if (m_waitingForInput && wasEmpty) {
         m_changed.notify_all();
     }
 }
 
 // ------------------------------------------------------------ script thread
 
-std::optional<char16_t> CScript::NextInput(Clock::time_point deadline) {
+void CScript::DropInputBeyondLimit() {
+    std::lock_guard lock(m_mutex);
+    if (m_input.size() > kMaxPendingInput) {
+        m_input.erase(0, m_input.size() - kMaxPendingInput);
+    }
+    const size_t held = m_taken.size() - m_takenRead + m_input.size();
+    if (held > kMaxPendingInput) {
+        m_takenRead += held - kMaxPendingInput;  // never beyond m_taken: m_input is within the limit
+    }
+}
+
+bool CScript::TakeInput(Clock::time_point deadline) {
+    if (m_stop) {
+        throw CScriptStopped{};
+    }
+    if (m_takenRead < m_taken.size()) {
+        return true;
+    }
     std::unique_lock lock(m_mutex);
+    if (m_taken.size() >= kFloodInput) {
+        // The host sends a flood: its text gathers for a moment (the reader
+        // wakes no script that is not waiting) instead of waking the script
+        // for every slice the reader hands over.
+        m_changed.wait_until(lock, std::min(Clock::now() + kGatherTime, deadline),
+                             [this] { return m_stop.load(); });
+    }
     const auto ready = [this] { return !m_input.empty() || m_stop.load(); };
     m_waitingForInput = true;
     if (deadline == Clock::time_point::max()) {
@@ -112,24 +146,49 @@ std::optional<char16_t> CScript::NextInput(Clock::time_point deadline) {
         throw CScriptStopped{};
     }
     if (m_input.empty()) {
-        return std::nullopt;
+        return false;
     }
-    const char16_t character = m_input.front();
-    m_input.pop_front();
-    return character;
+    if (m_input.size() > kMaxPendingInput) {
+        m_input.erase(0, m_input.size() - kMaxPendingInput);
+    }
+    // The buffers trade places, so neither allocates once both have grown.
+    m_taken.clear();
+    m_taken.swap(m_input);
+    m_takenRead = 0;
+    return true;
+}
+
+// With a callback every character is handed over on its own, in order, up to
+// the one that completes the wait; without one the matcher takes the run.
+CScriptMatcher::RunResult CScript::Examine(std::u16string_view text,
+                                           const ScriptCharacterCallback& callback) {
+    if (!m_matcher.Active()) {
+        return {text.size(), false};  // only empty patterns: nothing can match, the text passes unseen
+    }
+    if (!callback) {
+        return m_matcher.FeedRun(text);
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (m_stop) {
+            throw CScriptStopped{};
+        }
+        callback(static_cast<char>(text[i] & 0xFF));
+        if (m_matcher.Feed(text[i])) {
+            return {i + 1, true};
+        }
+    }
+    return {text.size(), false};
 }
 
 std::string CScript::Collect(ScriptTimeLimit limit, const ScriptCharacterCallback& callback) {
     const Clock::time_point deadline =
         limit ? Clock::now() + std::min(*limit, kLongestWait) : Clock::time_point::max();
-    while (const std::optional<char16_t> character = NextInput(deadline)) {
-        if (!m_matcher.Active()) {
-            continue;  // only empty patterns: nothing can match, the text passes unseen
-        }
-        if (callback) {
-            callback(static_cast<char>(*character & 0xFF));
-        }
-        if (m_matcher.Feed(*character)) {
+    DropInputBeyondLimit();
+    while (TakeInput(deadline)) {
+        const std::u16string_view unread = std::u16string_view(m_taken).substr(m_takenRead);
+        const CScriptMatcher::RunResult examined = Examine(unread, callback);
+        m_takenRead += examined.taken;
+        if (examined.complete) {
             break;
         }
     }

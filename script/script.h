@@ -1,24 +1,25 @@
 // One running script: its own thread, and the queue of displayed characters
 // through which the session's reader thread feeds it.
 //
-// The reader never waits for a script: Feed appends the character to the
-// script's input and returns. The script takes its input only inside
-// term.Wait and term.Get, where its own thread runs the Wait callback and the
-// matcher, so text that arrives while it computes, sleeps or runs a command
-// is kept for its next wait (from the moment the script is created), while
-// the screen and the other scripts go on. A script that stays away from its
-// input for long keeps only the latest kMaxPendingInput characters.
+// The reader never waits for a script: Feed appends the text to the script's
+// input and returns. The script takes its input only inside term.Wait and
+// term.Get, where its own thread takes everything that has arrived at once
+// and runs the Wait callback and the matcher over it, so text that arrives
+// while it computes, sleeps or runs a command is kept for its next wait (from
+// the moment the script is created), while the screen and the other scripts
+// go on. A script that stays away from its input for long keeps only the
+// latest kMaxPendingInput characters.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "script/host.h"
@@ -62,9 +63,9 @@ public:
     // Starts the script's thread. When no thread can be had, the script
     // finishes at once with a script error, reported like any other.
     void Start(const ScriptThreadStarter& starter = StartScriptThread);
-    // Reader thread: gives the script one displayed character. Never waits
-    // for the script.
-    void Feed(char16_t character);
+    // Reader thread: gives the script displayed characters, in order. Never
+    // waits for the script.
+    void Feed(std::u16string_view text);
     // Asks the script to end: waits, sleeps, loops and commands end. Does not
     // wait for the thread.
     void RequestStop();
@@ -102,8 +103,15 @@ private:
     // Gives input to the matcher (and the callback) until it is satisfied or
     // the time runs out; the matcher's result.
     std::string Collect(ScriptTimeLimit limit, const ScriptCharacterCallback& callback);
-    // The next input character; none once the deadline has passed.
-    std::optional<char16_t> NextInput(Clock::time_point deadline);
+    // Makes sure that taken input is left to read, taking what has arrived
+    // (waiting for it until the deadline); false once the deadline has passed
+    // with nothing to read. Throws CScriptStopped on a stop request.
+    bool TakeInput(Clock::time_point deadline);
+    // Forgets the oldest input beyond kMaxPendingInput, taken or not.
+    void DropInputBeyondLimit();
+    // Gives a run of taken input to the callback and the matcher; the run's
+    // result as the matcher gives it.
+    CScriptMatcher::RunResult Examine(std::u16string_view text, const ScriptCharacterCallback& callback);
 
     IScriptOwner& m_owner;
     std::string m_name;
@@ -117,12 +125,15 @@ private:
     std::mutex m_mutex;
     // Input for a script that waits for it, or a stop request.
     std::condition_variable m_changed;
-    std::deque<char16_t> m_input;
+    std::u16string m_input;
     bool m_waitingForInput = false;
     bool m_ended = false;  // the script has run; input is no longer kept
     CStopLatch* m_commandStop = nullptr;
 
-    // Used on the script's thread only.
+    // Used on the script's thread only: input taken from m_input, read up
+    // to m_takenRead (the rest is left for the next wait), and the matcher.
+    std::u16string m_taken;
+    size_t m_takenRead = 0;
     CScriptMatcher m_matcher;
 
     std::thread m_thread;

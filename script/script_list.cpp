@@ -95,13 +95,13 @@ void CScriptList::NoteIgnoredHostScript() {
 
 // Feeding never waits (a script keeps what it is fed until it waits), so it
 // happens under the lock; finished scripts leave the list here.
-void CScriptList::PassToScripts(char16_t character) {
+void CScriptList::PassToScripts(std::u16string_view text) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_scripts, [](const std::shared_ptr<CScript>& script) {
         return script->GetState() == CScript::State::Finished;
     });
     for (const std::shared_ptr<CScript>& script : m_scripts) {
-        script->Feed(character);
+        script->Feed(text);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,11 @@ public:
     // file, its name, which the error report shows).
     std::shared_ptr<CScript> StartLoaded(std::string name, std::string text, bool hostInitiated);
 
-    // Reader thread: gives a displayed character (or HT, CR, LF) to every
+    // Reader thread: gives displayed characters (and HT, CR, LF) to every
     // script that has not finished, in the order they were started, and
     // drops the finished ones. Never waits for a script.
-    void PassToScripts(char16_t character);
+    void PassToScripts(std::u16string_view text);
+    void PassToScripts(char16_t character) { PassToScripts(std::u16string_view(&character, 1)); }
 
     // Ends every script cooperatively and waits for their threads; later
     // RunScript calls start nothing.

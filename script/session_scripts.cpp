@@ -82,8 +82,8 @@ bool CSessionScripts::HasScripts() const {
     return !m_scripts.Empty();
 }
 
-void CSessionScripts::PassToScripts(char16_t character) {
-    m_scripts.PassToScripts(character);
+void CSessionScripts::PassToScripts(std::u16string_view text) {
+    m_scripts.PassToScripts(text);
 }
 
 void CSessionScripts::RunScript(const std::string& source, bool isFile, bool hostStarted) {

@@ -62,7 +62,7 @@ public:
 
     // ITerminalScripts (the engine).
     bool HasScripts() const override;
-    void PassToScripts(char16_t character) override;
+    void PassToScripts(std::u16string_view text) override;
     // Script text that the user starts (the login script among them) runs
     // through LoginScriptToRun, so that the earlier default login script
     // stored in session files logs in correctly.

@@ -13,6 +13,7 @@
 #include "session/display_font.h"
 #include "session/font_catalog.h"
 #include "session/view_damage.h"
+#include "session/view_frame.h"
 #include "session/vt420_doc.h"
 #include "settings/session_schema.h"
 #include "shell/command_ids.h"
@@ -111,8 +112,11 @@ CVT420View::CVT420View(CVT420Doc& doc, QWidget* parent) : QAbstractScrollArea(pa
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setRange(0, 0);
     horizontalScrollBar()->setRange(0, 0);
+    // Horizontally the view follows the thumb once it is let go.
+    horizontalScrollBar()->setTracking(false);
     blink_.setInterval(kBlinkMilliseconds);
     connect(&blink_, &QTimer::timeout, this, &CVT420View::Blink);
+    connect(&autoScroll_, &QTimer::timeout, this, &CVT420View::AutoScroll);
     doc_.AddView(this);
 }
 
@@ -269,8 +273,9 @@ void CVT420View::RecalcLayout(bool fit) {
     const int horizontalMax = w < neededWidth ? CeilDiv(neededWidth - w, cw) : 0;
     SetBar(Qt::Vertical, vertical, verticalMax);
     SetBar(Qt::Horizontal, horizontal, horizontalMax);
-    verticalScrollBar()->setPageStep(std::max(1, h / ch));
-    horizontalScrollBar()->setPageStep(std::max(1, w / cw));
+    // A page step keeps one row (column) of the old view in sight.
+    verticalScrollBar()->setPageStep(std::max(1, h / ch - 1));
+    horizontalScrollBar()->setPageStep(std::max(1, w / cw - 1));
     vBarShown_ = vertical;
     hBarShown_ = horizontal;
     inLayout_ = false;
@@ -355,6 +360,12 @@ void CVT420View::ApplySettingsChanges(CTermChanges& changes) {
     }
     if (std::exchange(changes.buttons, 0) != 0) {
         emit buttonPageChanged(buttonPage_);
+        if (frame_ != nullptr) {
+            frame_->ShowButtonPage(Settings(), buttonPage_);
+        }
+    }
+    if (std::exchange(changes.title, 0) != 0) {
+        UpdateMainCaption();
     }
 }
 
@@ -674,7 +685,7 @@ bool CVT420View::OnCommand(int id) {
             }
             return true;
         default:
-            return false;
+            return CarryOutViewCommand(id);
     }
 }
 
@@ -713,6 +724,6 @@ bool CVT420View::OnUpdateCommand(int id, CommandState& state) {
             return true;
         }
         default:
-            return false;
+            return UpdateViewCommand(id, state);
     }
 }

@@ -1,7 +1,8 @@
 // The window that shows a session: a fixed-pitch character grid over the
 // session's history and current page, with scroll bars, colours through the
 // session's colour map, line graphics and a caret at the terminal cursor.
-// Input, selection and the clipboard come with the same class later.
+// The mouse selects text; the clipboard, the palette, the chat line and the
+// context menu reach the session through the same window.
 //
 // Threads: window thread only. Screen changes reach the view as merged damage
 // (ApplyDamage) at most once per display frame; painting copies the visible
@@ -11,18 +12,20 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QTimer>
+#include <string>
 
 #include "session/command_target.h"
 #include "session/line_glyphs.h"
 
 class CDisplayFont;
 class CSessionSettings;
+class IViewFrame;
 struct CTermChanges;
 class CVT420Doc;
 struct ViewDamage;
 
-// A selection of display cells (Part of the input behaviour; the view only
-// paints it). startRow -1 means none.
+// A selection of display cells, made with the mouse or Select All.
+// startRow -1 means none.
 struct ViewSelection {
     int startRow = -1;
     int startColumn = 0;
@@ -62,7 +65,8 @@ public:
     void ApplyDamage(const ViewDamage& damage);
     // The rest of a settings change after the engine's part, for the
     // session's current view: clears each flag it handles (fonts, layout,
-    // repaint, caret, buttons). The title is left to the window's owner.
+    // repaint, caret, buttons: the palette shows this window's page, title:
+    // the main window's caption).
     void ApplySettingsChanges(CTermChanges& changes);
 
     void ScrollToLine(int line);
@@ -95,8 +99,76 @@ public:
     // How many times the grid was painted (for measurements).
     int PaintCount() const { return paintCount_; }
 
+    // ---- Mouse, selection, clipboard and the view's commands ----
+    // (view_selection.cpp, view_clipboard.cpp, view_commands.cpp)
+
+    // The main window the view is shown in (palette, chat line, context
+    // menu, caption); null while it has none. It must outlive the view or
+    // be reset first.
+    void SetViewFrame(IViewFrame* frame) { frame_ = frame; }
+    // Removes the selection and repaints its rows (a key stroke that sends
+    // bytes drops it).
+    void DropSelection();
+    // Everything: all history and the whole page.
+    void SelectAll();
+    bool HasSelection() const { return selection_.startRow >= 0; }
+    bool IsSelecting() const { return selecting_; }
+    // The selected text as Copy puts it on the clipboard: rows joined by
+    // CR LF, trailing blanks of a stream row dropped unless CopySpace is on.
+    QString SelectedText() const;
+    // Copy: the selection to the clipboard (nothing without one).
+    void Copy();
+    // Paste: the clipboard's text to the host.
+    void Paste();
+    // Sends text to the host as typed characters: each UTF-16 unit through
+    // the character sets, those without a host byte dropped, in one Send.
+    void SendText(const QString& text);
+    // The main window's caption set by the last settings change of the
+    // title ("%s - Zorvane Version 3.0"); empty before the first.
+    QString MainCaption() const { return mainCaption_; }
+
 signals:
     void buttonPageChanged(int page);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // A display cell: row (history lines first) and column.
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    Cell CellAt(const QPoint& position) const;
+    void StartSelection(const QPoint& position, bool block);
+    void ExtendSelection(const QPoint& position);
+    void ScrollTowards(const QPoint& position);
+    void AutoScroll();
+    void FinishSelection();
+    void OfferPrimarySelection();
+    void PastePrimarySelection();
+    bool ClipboardHasText() const;
+    bool CarryOutViewCommand(int id);
+    bool UpdateViewCommand(int id, CommandState& state);
+    void PressPaletteButton(int index);
+    void ChangeButtonPage(int step);
+    void SendChatLine();
+    void ToggleHold();
+    void ShowContextMenu(const QPoint& position);
+    void SendBytes(const std::string& bytes);
+    void UpdateMainCaption();
+
+    IViewFrame* frame_ = nullptr;
+    Cell anchor_;
+    Cell current_;
+    QPoint pointer_;  // where the last mouse event of a selection was
+    bool selecting_ = false;
+    QTimer autoScroll_;
+    QString mainCaption_;  // empty until a settings change of the title
+    // ---- end of mouse, selection and clipboard ----
 
 protected:
     void paintEvent(QPaintEvent* event) override;

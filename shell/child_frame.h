@@ -19,10 +19,6 @@ public:
     CVT420View* View() const { return view_; }
     CVT420Doc& Document() const;
 
-    // The page (0 to 3) of the button palette this window shows.
-    int ButtonPage() const { return buttonPage_; }
-    void SetButtonPage(int page) { buttonPage_ = page; }
-
     // The other session windows on the same document.
     int SiblingCount() const;
 
@@ -43,6 +39,5 @@ private:
     void UpdateTitle();
 
     CVT420View* view_;
-    int buttonPage_ = 0;
     bool disconnected_ = false;
 };

@@ -113,3 +113,28 @@ void CCommandRouter::FillMenu(QMenu* menu, const std::vector<CMenuItem>& items) 
         }
     });
 }
+
+QMenu* CCommandRouter::PopupMenu(const std::vector<CMenuItem>& items, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (const CMenuItem& item : items) {
+        if (item.commandId == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdString(item.text));
+        const int id = item.commandId;
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                const CommandState state = State(action->data().toInt());
+                action->setEnabled(state.enabled);
+                action->setCheckable(state.checkable || state.checked);
+                action->setChecked(state.checked);
+            }
+        }
+    });
+    return menu;
+}

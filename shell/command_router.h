@@ -16,6 +16,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 class CCommandRouter : public QObject {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     // before it shows and then calls `beforeShow` (if set) with the menu.
     void FillMenuBar(QMenuBar* bar, const std::vector<CMenuItem>& items);
     void SetBeforeShow(std::function<void(QMenu*)> beforeShow) { beforeShow_ = std::move(beforeShow); }
+    // A context menu of `items` with texts of its own: its entries carry
+    // their command ids along the route and take their state from it when
+    // the menu shows. The caller owns the menu.
+    QMenu* PopupMenu(const std::vector<CMenuItem>& items, QWidget* parent);
 
 private:
     bool Route(int id);

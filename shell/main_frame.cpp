@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <algorithm>
 
 #include "platform/platform.h"
 #include "session/vt420_doc.h"
@@ -36,11 +35,6 @@ namespace {
 constexpr const char* kWindowSection = "Window";
 constexpr int kRefreshIntervalMs = 250;
 constexpr int kPaletteCommands[] = {1174, 1175, 1176, 1177, 1178, 1179, 1180, 1181, 1213, 1214};
-
-bool IsPaletteCommand(int id) {
-    return (id >= cmd::kPaletteButton0 && id < cmd::kPaletteButton0 + 8) || id == cmd::kPalettePrevious ||
-           id == cmd::kPaletteNext || id == cmd::kChatSend;
-}
 
 QToolBar* MakeBar(const QString& title, QWidget* content, QMainWindow* window) {
     auto* bar = new QToolBar(title, window);
@@ -110,6 +104,7 @@ CMainFrame::~CMainFrame() {
     disconnect(mdi_, nullptr, this, nullptr);
     for (CChildFrame* frame : SessionWindows()) {
         disconnect(frame, nullptr, this, nullptr);
+        frame->View()->SetViewFrame(nullptr);
     }
 }
 
@@ -220,6 +215,7 @@ void CMainFrame::UpdateButtonCaptions(const CSessionSettings& settings, int page
 
 void CMainFrame::AddSessionWindow(CChildFrame* frame) {
     mdi_->addSubWindow(frame);
+    frame->View()->SetViewFrame(this);
     connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
     frame->show();
     mdi_->setActiveSubWindow(frame);
@@ -292,9 +288,6 @@ bool CMainFrame::OnCommand(int id) {
     if (!OnUpdateCommand(id, state)) {
         return false;
     }
-    if (IsPaletteCommand(id)) {
-        return CarryOutPaletteCommand(id);
-    }
     switch (id) {
         case cmd::kViewToolbar:
             toolBar_->setVisible(!Shown(toolBar_));
@@ -338,13 +331,6 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
         state = CommandState{true, Shown(bar), true};
         return true;
     };
-    if (IsPaletteCommand(id)) {
-        if (ActiveChild() == nullptr) {
-            return false;
-        }
-        state.enabled = true;
-        return true;
-    }
     switch (id) {
         case cmd::kViewToolbar:
             return toggle(toolBar_);
@@ -369,45 +355,6 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
     }
 }
 
-bool CMainFrame::CarryOutPaletteCommand(int id) {
-    CChildFrame* frame = ActiveChild();
-    CSessionSettings& settings = frame->Document().Settings();
-    if (id == cmd::kPalettePrevious || id == cmd::kPaletteNext) {
-        const int step = id == cmd::kPaletteNext ? 1 : -1;
-        frame->SetButtonPage(std::clamp(frame->ButtonPage() + step, 0, 3));
-        UpdateButtonCaptions(settings, frame->ButtonPage());
-        return true;
-    }
-    if (id == cmd::kChatSend) {
-        bool withLineEnd = false;
-        QByteArray bytes = chat_->TakeLine(withLineEnd).toLatin1();
-        if (withLineEnd) {
-            bytes += settings.GetInt(setting::NewLine) != 0 ? "\r\n" : "\r";
-        }
-        SendToActiveSession(bytes);
-        return true;
-    }
-    const ButtonDefinition button = settings.GetButton(8 * frame->ButtonPage() + (id - cmd::kPaletteButton0));
-    if (button.string.empty()) {
-        return true;
-    }
-    if (button.action == 0) {
-        SendToActiveSession(QByteArray::fromStdString(button.string));
-    } else {
-        frame->Document().Session().Scripts().RunScript(button.string, button.action == 2, false);
-    }
-    return true;
-}
-
-void CMainFrame::SendToActiveSession(const QByteArray& bytes) {
-    CVT420Doc* doc = ActiveDocument();
-    CTransport* transport = doc ? doc->Session().Transport() : nullptr;
-    if (transport != nullptr && !bytes.isEmpty()) {
-        transport->Send(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                        static_cast<size_t>(bytes.size()));
-    }
-}
-
 void CMainFrame::ArrangeIcons() {
     int x = 0;
     for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
@@ -422,7 +369,7 @@ void CMainFrame::OnSubWindowActivated() {
     UpdateMenuBar();
     UpdateTitle();
     if (CChildFrame* frame = ActiveChild()) {
-        UpdateButtonCaptions(frame->Document().Settings(), frame->ButtonPage());
+        UpdateButtonCaptions(frame->Document().Settings(), frame->View()->ButtonPage());
     } else {
         palette_->SetCaptions({});
     }
@@ -497,9 +444,16 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
 void CMainFrame::UpdateTitle() {
     // A maximized session window adds " - [its title]" to the frame's title
     // itself, so the frame then names only the program.
+    // After a settings change of its title a session window names the
+    // caption itself.
     QString title = kTitle;
     if (CChildFrame* frame = ActiveChild()) {
-        title = frame->isMaximized() ? QString("Zorvane") : frame->Document().Title() + " - Zorvane";
+        const QString caption = frame->View()->MainCaption();
+        if (!caption.isEmpty()) {
+            title = caption;
+        } else {
+            title = frame->isMaximized() ? QString("Zorvane") : frame->Document().Title() + " - Zorvane";
+        }
     }
     if (title != titleBase_) {
         titleBase_ = title;
@@ -531,4 +485,25 @@ void CMainFrame::RefreshState() {
     }
     UpdateControlBars();
     UpdatePanes();
+}
+
+// ---- What the session windows ask ----
+
+QString CMainFrame::TakeChatLine(bool& hadFocus) {
+    return chat_->TakeLine(hadFocus);
+}
+
+void CMainFrame::ShowButtonPage(const CSessionSettings& settings, int page) {
+    UpdateButtonCaptions(settings, page);
+    UpdateControlBars();
+}
+
+void CMainFrame::ShowViewPopup(const QPoint& globalPosition) {
+    QMenu* menu = router_->PopupMenu(ViewPopupMenu(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+void CMainFrame::CaptionChanged() {
+    UpdateTitle();
 }

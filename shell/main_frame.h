@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "session/command_target.h"
+#include "session/view_frame.h"
 
 class CButtonPalette;
 class CChatLine;
@@ -27,7 +28,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public ICommandTarget {
+class CMainFrame : public QMainWindow, public ICommandTarget, public IViewFrame {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Zorvane Version 3.0";
@@ -78,6 +79,12 @@ public:
     // active session window (also done on a short timer).
     void RefreshState();
 
+    // IViewFrame: what the session windows ask of the main window.
+    QString TakeChatLine(bool& hadFocus) override;
+    void ShowButtonPage(const CSessionSettings& settings, int page) override;
+    void ShowViewPopup(const QPoint& globalPosition) override;
+    void CaptionChanged() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -94,8 +101,6 @@ private:
     void UpdatePanes();
     void UpdateControlBars();
     void FillRecentFiles(QMenu* menu);
-    bool CarryOutPaletteCommand(int id);
-    void SendToActiveSession(const QByteArray& bytes);
     void ArrangeIcons();
     QSize NormalSize() const;
 

@@ -137,6 +137,20 @@ const std::vector<CMenuItem>& MenuBarWithSession() {
     return bar;
 }
 
+const std::vector<CMenuItem>& ViewPopupMenu() {
+    static const std::vector<CMenuItem> popup = {
+        Item("Copy", cmd::kCopy),
+        Item("Paste", cmd::kPaste),
+        Separator(),
+        Item("Close", cmd::kClose),
+        Item("Settings", cmd::kSettings),
+        Item("Print", cmd::kPrint),
+        Separator(),
+        Item("Capture", cmd::kCapture),
+    };
+    return popup;
+}
+
 const char* CommandPrompt(int id) {
     for (const Prompt& prompt : kPrompts) {
         if (prompt.id == id) {

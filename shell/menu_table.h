@@ -12,6 +12,9 @@ const std::vector<CMenuItem>& MenuBarWithoutSession();
 // The menu bar while a session window is open.
 const std::vector<CMenuItem>& MenuBarWithSession();
 
+// The context menu of a session window ("View Popup").
+const std::vector<CMenuItem>& ViewPopupMenu();
+
 // The prompt of a command: the status bar text, then after a line break the
 // tool tip. Null when the command has none.
 const char* CommandPrompt(int id);

@@ -102,12 +102,13 @@ bool CPageDisplay::ExchangeSettings(bool save) {
 // characters switches Line Drawing to "Draw Lines".
 void CPageDisplay::SelectFont(bool wide) {
     QString face;
-    if (!RunFontMaster(this, Settings(), wide ? FontMasterUse::Display132 : FontMasterUse::Display80, face)) {
+    const CFontChooser& fonts = Sheet().Fonts();
+    if (!fonts.choose(this, Settings(), wide ? FontMasterUse::Display132 : FontMasterUse::Display80, face)) {
         return;
     }
     CFontControls& controls = wide ? wide_ : narrow_;
     controls.name->setText(face);
-    if (!wide && (CheckFontCoverage(face) & kFontGroupLineDrawing) == 0) {
+    if (!wide && (fonts.coverage(face) & kFontGroupLineDrawing) == 0) {
         lineDraw_->Select(1);
     }
 }

@@ -121,7 +121,7 @@ void CPagePrint::UseDefaultPrinter() {
 
 void CPagePrint::SelectFont() {
     QString face;
-    if (RunFontMaster(this, Settings(), FontMasterUse::Print, face)) {
+    if (Sheet().Fonts().choose(this, Settings(), FontMasterUse::Print, face)) {
         font_.name->setText(face);
     }
 }

@@ -28,6 +28,7 @@ CSettingsSheetContext ContextOf(const CSettingsEditor& editor, int printMode) {
     context.platform = editor.platform;
     context.templates = editor.templates;
     context.printMode = printMode;
+    context.fonts = editor.fonts;
     return context;
 }
 
@@ -57,14 +58,6 @@ std::span<const SettingsPageKind> DefaultSheetPages() {
 
 std::span<const SettingsPageKind> NewSessionSheetPages() {
     return kNewSessionPages;
-}
-
-QString SessionCaption(CVT420Doc& doc) {
-    std::string title = doc.Settings().GetString(setting::Title);
-    if (title.empty()) {
-        title = doc.Session().Describe();
-    }
-    return QString::fromStdString(title) + " - Zorvane Version 3.0";
 }
 
 bool EditSessionSettings(CVT420Doc& doc, const CSettingsEditor& editor) {

@@ -22,19 +22,15 @@ struct CSettingsEditor {
     CTemplateFolders templates;
     CSettingsPageFactories pages = StandardSettingsPages();
     QPointer<QWidget> parent;
+    CFontChooser fonts = StandardFontChooser();
     SettingsSheetRunner run = RunSettingsSheetModally;
     // Stamps the main window's layout into settings saved as the default template.
     WindowStateHook stampWindowState;
-    // The main window's part of an accepted change of a live session: its
-    // caption after a new Title, the palette after new buttons. `changes`
-    // holds every flag as raised, before the engine and the view took theirs.
+    // Told of an accepted change of a live session, with every flag as raised
+    // before the engine and the view took theirs (the view itself updates the
+    // main window's caption and palette).
     std::function<void(CVT420Doc& doc, const CTermChanges& changes)> updateFrame;
 };
-
-// The main window's caption for a session after a Title change: the Title
-// setting, or where the session connects when it has none, then
-// " - Zorvane Version 3.0".
-QString SessionCaption(CVT420Doc& doc);
 
 // The pages of each opener, in order.
 std::span<const SettingsPageKind> SessionSheetPages();

@@ -8,6 +8,13 @@
 
 #include "shell/settings_page.h"
 
+CFontChooser StandardFontChooser() {
+    return {[](QWidget* parent, CSessionSettings& settings, FontMasterUse use, QString& face) {
+                return RunFontMaster(parent, settings, use, face);
+            },
+            [](const QString& face) { return CheckFontCoverage(face); }};
+}
+
 CSettingsSheet::CSettingsSheet(const CSettingsSheetContext& context, bool sessionMode, QWidget* parent)
     : QDialog(parent), context_(context), sessionMode_(sessionMode), chosenPrintMode_(context.printMode) {
     setWindowTitle(kCaption);

@@ -13,6 +13,7 @@
 
 #include "keyboard/key_map.h"
 #include "platform/platform.h"
+#include "session/font_master.h"
 #include "settings/session_settings.h"
 #include "settings/templates.h"
 
@@ -58,6 +59,14 @@ std::unique_ptr<CSettingsPage> MakeSettingsPage(CSettingsSheet& sheet) {
     return std::make_unique<Page>(sheet);
 }
 
+// How the pages' "Select Font" buttons pick a font and check what it covers:
+// Font Master and its coverage check (tests replace them).
+struct CFontChooser {
+    std::function<bool(QWidget* parent, CSessionSettings& settings, FontMasterUse use, QString& face)> choose;
+    std::function<unsigned(const QString& face)> coverage;
+};
+CFontChooser StandardFontChooser();
+
 // What a sheet needs besides the settings: the platform for messages and print
 // setup, the template folders for the General page's template list, and the
 // session's print mode (0 normal, 1 auto print, 2 printer controller) for the
@@ -66,6 +75,7 @@ struct CSettingsSheetContext {
     IPlatform* platform = nullptr;
     CTemplateFolders templates;
     int printMode = 0;
+    CFontChooser fonts = StandardFontChooser();
 };
 
 class CSettingsSheet : public QDialog {
@@ -80,6 +90,7 @@ public:
     bool SessionMode() const { return sessionMode_; }
     IPlatform& Platform() const { return *context_.platform; }
     const CTemplateFolders& TemplateFolders() const { return context_.templates; }
+    const CFontChooser& Fonts() const { return context_.fonts; }
 
     // The copies the pages edit.
     CSessionSettings& Settings() { return settings_; }

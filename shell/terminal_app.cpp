@@ -210,10 +210,10 @@ void CTerminalApp::OnSessionWindowGone(const QPointer<CVT420Doc>& doc, bool auto
     }
 }
 
+// A window that has closed but is not yet deleted still holds its view on
+// the session: the session stays until the last view has gone.
 bool CTerminalApp::HasWindow(const CVT420Doc& doc) const {
-    const QList<CChildFrame*> frames = mainFrame_->SessionWindows();
-    return std::ranges::any_of(frames,
-                               [&doc](const CChildFrame* frame) { return &frame->Document() == &doc; });
+    return !doc.Views().empty();
 }
 
 void CTerminalApp::CloseWindowsOf(CVT420Doc* doc) {
@@ -332,25 +332,7 @@ CSettingsEditor CTerminalApp::SettingsEditor(CVT420Doc* doc, QWidget* parent) {
         editor.run = dialogs_.settingsSheet;
     }
     editor.stampWindowState = [this](CSessionSettings& settings) { mainFrame_->StoreLayout(settings); };
-    editor.updateFrame = [this](CVT420Doc& changed, const CTermChanges& changes) {
-        UpdateFrameAfterSettings(changed, changes);
-    };
     return editor;
-}
-
-// The main window's part of a settings change: the caption names the session
-// by its new title, and the palette shows the new button captions.
-void CTerminalApp::UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& changes) {
-    CChildFrame* frame = mainFrame_->ActiveChild();
-    if (frame == nullptr || &frame->Document() != &doc) {
-        return;
-    }
-    if (changes.title != 0) {
-        mainFrame_->setWindowTitle(SessionCaption(doc));
-    }
-    if (changes.buttons != 0) {
-        mainFrame_->UpdateButtonCaptions(doc.Settings(), frame->ButtonPage());
-    }
 }
 
 bool CTerminalApp::OnUpdateCommand(int id, CommandState& state) {

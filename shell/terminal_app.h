@@ -98,7 +98,6 @@ private:
     void DefaultPrintSetup();
     // What the settings sheet needs for `doc` (null: the default template).
     CSettingsEditor SettingsEditor(CVT420Doc* doc, QWidget* parent);
-    void UpdateFrameAfterSettings(CVT420Doc& doc, const CTermChanges& changes);
 
     IPlatform& platform_;
     CTapiDialer* dialer_;

@@ -3,6 +3,7 @@
 // clamped, so parameters up to 2^31 - 1 cannot overflow.
 #include <algorithm>
 
+#include "terminal/cell_fill.h"
 #include "terminal/vt420_terminal.h"
 
 namespace {
@@ -229,5 +230,20 @@ void CVT420Terminal::WriteCapture(const char* text, size_t length) {
 void CVT420Terminal::PassToScripts(char16_t c) {
     if (scriptsActive_) {
         scriptInput_.push_back(c);
+    }
+}
+
+// Plain ASCII: each byte is its character.
+void CVT420Terminal::PassRunToScripts(const uint8_t* bytes, size_t length) {
+    if (scriptsActive_) {
+        const size_t at = scriptInput_.size();
+        scriptInput_.resize(at + length);
+        WidenBytes(scriptInput_.data() + at, bytes, length);
+    }
+}
+
+void CVT420Terminal::PassRunToScripts(const char16_t* characters, size_t length) {
+    if (scriptsActive_) {
+        scriptInput_.append(characters, length);
     }
 }

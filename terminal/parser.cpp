@@ -1,6 +1,8 @@
 // The byte interpreter: the slice loops, one function per parser state and
 // the control table.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "terminal/vt420_terminal.h"
 
@@ -61,12 +63,18 @@ size_t CVT420Terminal::ProcessSlice(const uint8_t* data, size_t length) {
     stopSlice_ = false;
     // The host cannot change these settings, so they are read once per slice.
     slicePrefs_ = CharsetPrefs();
-    const bool eachByte = capture_ != nullptr || scriptsActive_ || settings_.GetInt(setting::Interpret) == 0;
+    const bool eachByte = capture_ != nullptr || settings_.GetInt(setting::Interpret) == 0;
     return eachByte ? ProcessEachByte(data, length) : ProcessRuns(data, length);
 }
 
-// Every byte on its own: needed while bytes are logged, passed to the
-// scripts or displayed instead of interpreted.
+// How many more characters a text run may add to the script input of this
+// slice (no limit without scripts); at least one inside the slice loops.
+size_t CVT420Terminal::ScriptInputRoom() const {
+    return scriptsActive_ ? kMaxDeferredScriptInput - scriptInput_.size() : SIZE_MAX;
+}
+
+// Every byte on its own: needed while bytes are logged or displayed instead
+// of interpreted.
 size_t CVT420Terminal::ProcessEachByte(const uint8_t* data, size_t length) {
     size_t i = 0;
     while (i < length && !stopSlice_) {
@@ -82,14 +90,14 @@ size_t CVT420Terminal::ProcessEachByte(const uint8_t* data, size_t length) {
 // whole: printable text in Ground state and parameters of a control sequence.
 size_t CVT420Terminal::ProcessRuns(const uint8_t* data, size_t length) {
     size_t i = 0;
-    while (i < length && !stopSlice_) {
+    while (i < length && !stopSlice_ && scriptInput_.size() < kMaxDeferredScriptInput) {
         if (charsets_.SingleShiftPending()) {
             ProcessByte(data[i++]);  // the next byte below 0x80 takes the shift, in every state
             continue;
         }
         switch (state_) {
             case ParserState::Ground:
-                i += GroundRun(data + i, length - i);
+                i += GroundRun(data + i, std::min(length - i, ScriptInputRoom()));
                 break;
             case ParserState::ControlSequence:
                 i += ControlSequenceRun(data + i, length - i);

@@ -1,6 +1,7 @@
 // Runs of text in Ground state, written a stretch at a time. They are taken
 // while controls are interpreted and nothing needs the characters one by one
-// (no capture, scripts, auto print or insert mode, no single shift pending).
+// (no capture, auto print or insert mode, no single shift pending). Scripts
+// receive each stretch whole.
 // Stretches end at the column before the right margin; the margin column and
 // a pending wrap go through PutChar, so every byte has the effect PutChar
 // would give it.
@@ -23,6 +24,7 @@ size_t CVT420Terminal::FastPrint(const uint8_t* data, size_t length) {
             ++run;
         }
         screen_.PutRun(cursor_.row, cursor_.column, data + n, static_cast<int>(run), cursor_.attribute);
+        PassRunToScripts(data + n, run);
         cursor_.column += static_cast<int>(run);
         n += run;
     }
@@ -54,6 +56,7 @@ size_t CVT420Terminal::TranslatedPrint(const CGLTable& table, const uint8_t* dat
         }
         screen_.PutCells(cursor_.row, cursor_.column, characters.data(), attributes.data(),
                          static_cast<int>(run));
+        PassRunToScripts(characters.data(), run);
         cursor_.column += static_cast<int>(run);
         n += run;
     }

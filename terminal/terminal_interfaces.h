@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // All windows showing one session (the view messages of the session).
 class ITerminalViews {
@@ -50,8 +51,10 @@ public:
     virtual ~ITerminalScripts() = default;
     // Whether the list is not empty (lock held; cheap, called once per slice).
     virtual bool HasScripts() const = 0;
-    // Feeds one displayed character (or 9, 10, 13) to every running script.
-    virtual void PassToScripts(char16_t character) = 0;
+    // Feeds displayed characters (and 9, 10, 13), in the order the host sent
+    // them, to every running script. The engine hands over what one slice
+    // displayed in one call.
+    virtual void PassToScripts(std::u16string_view text) = 0;
     // Starts a script from text or from a file name.
     virtual void RunScript(const std::string& source, bool isFile, bool hostStarted) = 0;
 };

@@ -152,8 +152,8 @@ void CVT420Terminal::Receive(const uint8_t* data, size_t length) {
 // Work that may wait for other threads, done with the lock released.
 void CVT420Terminal::DeliverDeferred(const TerminalLinks& links) {
     if (links.scripts != nullptr) {
-        for (char16_t c : scriptInput_) {
-            links.scripts->PassToScripts(c);
+        if (!scriptInput_.empty()) {
+            links.scripts->PassToScripts(scriptInput_);
         }
         for (const HostScript& script : hostScripts_) {
             links.scripts->RunScript(script.source, script.isFile, true);

@@ -158,6 +158,7 @@ private:
     size_t ProcessSlice(const uint8_t* data, size_t length);
     size_t ProcessEachByte(const uint8_t* data, size_t length);
     size_t ProcessRuns(const uint8_t* data, size_t length);
+    size_t ScriptInputRoom() const;
     size_t GroundRun(const uint8_t* data, size_t length);
     size_t ControlSequenceRun(const uint8_t* data, size_t length);
     void ProcessByte(uint8_t byte);
@@ -219,6 +220,9 @@ private:
     void WarningBell();
     void WriteCapture(const char* text, size_t length);
     void PassToScripts(char16_t c);
+    // A run of text written by a fast path, for the scripts.
+    void PassRunToScripts(const uint8_t* bytes, size_t length);
+    void PassRunToScripts(const char16_t* characters, size_t length);
 
     // Editing, rectangles and renditions (editing_ops.cpp).
     void EraseInDisplay(int mode, bool selective);

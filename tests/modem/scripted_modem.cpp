@@ -230,13 +230,17 @@ void CScriptedModem::CheckEscape() {
         return;
     }
     escapePending_ = false;
+    bool muted = false;
     {
         std::lock_guard guard(lock_);
         online_ = false;
         commands_.push_back("+++");
+        muted = muted_;
     }
     changed_.notify_all();
-    Reply("OK");
+    if (!muted) {
+        Reply("OK");
+    }
 }
 
 void CScriptedModem::ReceiveCommand(char c) {

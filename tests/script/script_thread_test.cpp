@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -248,6 +249,56 @@ TEST(ScriptThreads, TwoScriptsBothReceiveEveryCharacter) {
     FeedText(list, u"abc");
     EXPECT_TRUE(owner.WaitForCall("Send:1abc"));
     EXPECT_TRUE(owner.WaitForCall("Send:2abc"));
+}
+
+// The session hands over what a slice displayed in one piece: patterns split
+// across pieces, controls inside them, two patterns completing on the same
+// character, a partial match that restarts, and text after a match, which
+// stays for the next wait.
+TEST(ScriptThreads, TextHandedOverInPiecesMatchesAsCharactersDo) {
+    struct PieceCase {
+        const char* script;
+        std::vector<std::u16string> pieces;
+        std::vector<std::string> calls;
+    };
+    const PieceCase cases[] = {
+        {"r = term.Wait(\"login:\"); send(r);", {u"Welcome\r\nlog", u"in", u": "}, {"Send:login:"}},
+        {"r = term.Wait(\"\r\n$ \"); send(\"ok\");", {u"a\tb\r", u"\n$", u" "}, {"Send:ok"}},
+        {"r = term.Wait(\"bc|abc\"); send(r);", {u"xxabcxx"}, {"Send:bc"}},
+        {"r = term.Wait(\"abc|bc\"); send(r);", {u"xxab", u"cxx"}, {"Send:abc"}},
+        {"r = term.Wait(\"aab\"); send(r);", {u"aaaaaab"}, {"Send:aab"}},
+        {"term.Wait(\"one\"); r = term.Get(4); send(r); r = term.Wait(\"ee\"); send(r + term.Get(1));",
+         {u"zero one two three!"},
+         {"Send: two", "Send:ee!"}},
+    };
+    for (const PieceCase& c : cases) {
+        CFakeOwner owner;
+        CScriptList list(owner);
+        ASSERT_TRUE(list.RunScript(c.script, false, false));
+        for (const std::u16string& piece : c.pieces) {
+            list.PassToScripts(std::u16string_view(piece));
+        }
+        EXPECT_TRUE(owner.WaitForCall(c.calls.back())) << c.script;
+        list.StopAll();
+        EXPECT_EQ(owner.Calls(), c.calls) << c.script;
+    }
+}
+
+// A script away from its input keeps the latest kMaxPendingInput characters,
+// counting those it took before and has not read yet.
+TEST(ScriptThreads, ScriptAwayFromItsInputKeepsTheLatestText) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    ASSERT_TRUE(
+        list.RunScript("r = term.Get(3); send(r); MessageBox(\"hold\"); send(term.Get(2));", false, false));
+    list.PassToScripts(std::u16string_view(u"abcdef"));
+    ASSERT_TRUE(owner.WaitForCall("MessageBox:hold"));
+    const std::u16string flood(CScript::kMaxPendingInput - 1, u'z');
+    for (size_t at = 0; at < flood.size(); at += 4096) {
+        list.PassToScripts(std::u16string_view(flood).substr(at, 4096));
+    }
+    owner.ReleaseBoxes();
+    EXPECT_TRUE(owner.WaitForCall("Send:fz"));
 }
 
 // A host may not run more than kMaxHostScripts scripts at a time; further

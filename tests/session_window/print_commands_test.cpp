@@ -24,12 +24,16 @@ std::vector<std::string> Rows(const CRecordingPrintService& service, size_t job)
     return rows;
 }
 
-struct PrintFixture : ViewFixture {
+// The service outlives the session, which ends its open jobs when it goes.
+struct PrintServiceHolder {
+    CRecordingPrintService service;
+};
+
+struct PrintFixture : PrintServiceHolder, ViewFixture {
     PrintFixture() {
         platform.printService = &service;
         platform.defaultPrinterEntry = "rawq,,";
     }
-    CRecordingPrintService service;
 };
 
 }  // namespace

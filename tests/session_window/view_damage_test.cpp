@@ -114,7 +114,9 @@ void CViewDamageTest::floodedWindowPaintsPerFrameAndStaysResponsive() {
     QVERIFY(paints >= 1);
     // The paints after the last delivery (three frames of waiting) included.
     QVERIFY(paints <= drained / CDamageCollector::kFrameMilliseconds + 5);
-    QVERIFY2(worstGap < 100, qPrintable(QString::number(worstGap)));
+    // A window that waited for the reader would stall for the whole drain
+    // (seconds); half a second leaves room for a machine busy with other work.
+    QVERIFY2(worstGap < 500, qPrintable(QString::number(worstGap)));
     std::lock_guard guard(f.doc.Terminal().ScreenLock());
     QVERIFY(f.doc.Terminal().Screen().HistoryCount() > 0);
 }

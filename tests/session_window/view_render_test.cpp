@@ -303,6 +303,7 @@ void CViewRenderTest::currentViewFinishesSettingsChanges() {
     QCOMPARE(f.doc.CurrentView(), f.view.get());
     QSignalSpy pages(f.view.get(), &CVT420View::buttonPageChanged);
     f.doc.Settings().SetInt(setting::FontSize, 20);
+    f.doc.Settings().SetString(setting::Title, "Work");
     CTermChanges changes;
     changes.fonts = 1;
     changes.buttons = 1;
@@ -311,9 +312,8 @@ void CViewRenderTest::currentViewFinishesSettingsChanges() {
     QCOMPARE(f.CellHeight(), QFontMetrics(f.doc.Font().Normal()).height());
     QVERIFY(f.CellHeight() > 20);
     QCOMPARE(pages.count(), 1);
-    CTermChanges left;
-    left.title = 1;
-    QVERIFY(changes == left);
+    QCOMPARE(f.view->MainCaption(), QString("Work - Zorvane Version 3.0"));
+    QVERIFY(!changes.Any());
 }
 
 // Installed: a fixed-pitch scalable family by its name or by an alias; not a

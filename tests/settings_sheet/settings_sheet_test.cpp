@@ -769,6 +769,50 @@ private slots:
         QCOMPARE(edited.Script(), std::string("x\r\ny"));
     }
 
+    // "Select Font" puts Font Master's face into the name field; an 80-column
+    // face without the line-drawing characters switches to "Draw Lines".
+    void selectFont_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<unsigned>("coverage");
+        QTest::addColumn<int>("faceSetting");
+        QTest::addColumn<int>("use");
+        QTest::addColumn<int>("lineDraw");
+        const unsigned all = 0x1F;
+        const unsigned noLines = all & ~unsigned{kFontGroupLineDrawing};
+        QTest::newRow("80 columns, no line drawing")
+            << "fontSelect" << noLines << int{setting::FontName} << int(FontMasterUse::Display80) << 1;
+        QTest::newRow("80 columns, line drawing")
+            << "fontSelect" << all << int{setting::FontName} << int(FontMasterUse::Display80) << 0;
+        QTest::newRow("132 columns never switches")
+            << "font132Select" << noLines << int{setting::FontName132} << int(FontMasterUse::Display132) << 0;
+        QTest::newRow("print font") << "printFontSelect" << noLines << int{setting::PrintFontName}
+                                    << int(FontMasterUse::Print) << 0;
+    }
+    void selectFont() {
+        QFETCH(QString, button);
+        QFETCH(unsigned, coverage);
+        QFETCH(int, faceSetting);
+        QFETCH(int, use);
+        QFETCH(int, lineDraw);
+        std::optional<FontMasterUse> asked;
+        CSessionSettings settings;
+        KeyMap keys;
+        CSettingsEditor editor = Editor(PressOkAfter([&](CSettingsSheet& s) {
+            Enter(s, use == int(FontMasterUse::Print) ? "Print" : "Display");
+            Control<QPushButton>(s, button.toLatin1().constData())->click();
+        }));
+        editor.fonts.choose = [&](QWidget*, CSessionSettings&, FontMasterUse chosenFor, QString& face) {
+            asked = chosenFor;
+            face = "Picked Mono";
+            return true;
+        };
+        editor.fonts.coverage = [&](const QString& face) { return face == "Picked Mono" ? coverage : 0u; };
+        QVERIFY(EditNewSessionSettings(settings, keys, editor));
+        QCOMPARE(asked, std::optional<FontMasterUse>(static_cast<FontMasterUse>(use)));
+        QCOMPARE(settings.GetString(faceSetting), std::string("Picked Mono"));
+        QCOMPARE(settings.GetInt(setting::LineDraw), lineDraw);
+    }
+
     // "Setup..." records the platform's choice in the sheet's settings.
     void printSetup() {
         platform_.printSetupAccepts = true;

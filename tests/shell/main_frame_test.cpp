@@ -2,16 +2,20 @@
 // tool bar, command state along the route, the button palette and the chat
 // line, and the rules for closing session windows.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
 #include "session/vt420_doc.h"
+#include "session/vt420_view.h"
 #include "settings/session_schema.h"
 #include "shell/child_frame.h"
 #include "shell/command_ids.h"
@@ -85,8 +89,11 @@ private slots:
     void paletteWidgetAtNarrowWidth();
     void paletteButtonsAndPages();
     void chatLineSends();
+    void contextMenuTakesTheCommandRoute();
+    void captionAfterATitleChange();
     void layoutIntoSettingsAndBack();
     void closingAsksOnlyForTheLastWindow();
+    void windowsClosedOneAfterTheOther();
     void autoExitEndsAfterTheLastSession();
 
 private:
@@ -261,22 +268,32 @@ void MainFrameTest::paletteButtonsAndPages() {
 
     QTest::mouseClick(palette->Button(cmd::kPaletteNext), Qt::LeftButton);
     QCOMPARE(palette->Button(cmd::kPaletteButton0 + 1)->text(), QString("Nine"));
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 1);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 1);
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0), Qt::LeftButton);  // empty: nothing
+    // After a button the keyboard focus is back in the session window.
+    frame->Router().Execute(cmd::kChatLine);
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    frame->Chat()->Edit()->setFocus();
+    QTRY_VERIFY(frame->Chat()->Edit()->hasFocus());
     QTest::mouseClick(palette->Button(cmd::kPaletteButton0 + 1), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([doc] { return ScreenRow(*doc, 0) == "xyz"; }, 3000));
+    QTRY_VERIFY(frame->ActiveView()->hasFocus());
 
     // The pages stop at 0 and 3; another window on the session starts at 0.
     for (int i = 0; i < 5; ++i) {
         frame->Router().Execute(cmd::kPaletteNext);
     }
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 3);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 3);
+    frame->RefreshState();
+    QVERIFY(!palette->Button(cmd::kPaletteNext)->isEnabled());
+    QVERIFY(palette->Button(cmd::kPalettePrevious)->isEnabled());
     frame->Router().Execute(cmd::kNewWindow);
     QCOMPARE(frame->SessionWindows().size(), 2);
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 0);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 0);
     QCOMPARE(palette->Button(cmd::kPaletteButton0 + 1)->text(), QString("One"));
     frame->Router().Execute(cmd::kPalettePrevious);
-    QCOMPARE(frame->ActiveChild()->ButtonPage(), 0);
+    QCOMPARE(frame->ActiveView()->ButtonPage(), 0);
 }
 
 void MainFrameTest::chatLineSends() {
@@ -308,6 +325,64 @@ void MainFrameTest::chatLineSends() {
     QTest::keyClicks(edit, "x");
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([doc] { return ScreenRow(*doc, 1) == "x"; }, 3000));
+}
+
+// A right click opens "View Popup" 4 pixels above the pointer; its items take
+// their state from the route and carry their commands along it.
+void MainFrameTest::contextMenuTakesTheCommandRoute() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    CVT420View* view = Frame()->ActiveView();
+    const QPoint click(30, 40);
+    QApplication::clipboard()->setText("text");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->pos(), view->viewport()->mapToGlobal(click) - QPoint(0, 4));
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? QString("-")
+                                        : QString("%1|%2").arg(action->text()).arg(action->data().toInt()));
+    }
+    QCOMPARE(items, QStringList({"Copy|57634", "Paste|57637", "-", "Close|57602", "Settings|32771",
+                                 "Print|57607", "-", "Capture|32795"}));
+    // Copy waits for a selection; Paste has the clipboard's text.
+    QVERIFY(!menu->actions()[0]->isEnabled());
+    QVERIFY(menu->actions()[1]->isEnabled());
+    QVERIFY(menu->actions()[3]->isEnabled());
+    menu->close();
+
+    view->SelectAll();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, click);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAction* copy = menu->actions().first();
+    QVERIFY(copy->isEnabled());
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text().count("\r\n"), 23);
+    menu->close();
+    // The menu bar's items keep their own texts.
+    QTRY_COMPARE(Frame()->menuBar()->actions().size(), 6);
+    QCOMPARE(Frame()->Router().Action(cmd::kCopy)->text(), QString("&Copy"));
+}
+
+// After a settings change of the title the main window is captioned with the
+// Title setting, or with where the session connects when it is empty.
+void MainFrameTest::captionAfterATitleChange() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    Frame()->ActiveChild()->showNormal();
+    for (const auto& [title, caption] :
+         {std::pair{"Work", "Work - Zorvane Version 3.0"}, std::pair{"", "Echo - Zorvane Version 3.0"}}) {
+        doc->Settings().SetString(setting::Title, title);
+        CTermChanges changes;
+        changes.title = 1;
+        Frame()->ActiveView()->ApplySettingsChanges(changes);
+        QCOMPARE(Frame()->windowTitle(), QString(caption));
+        Frame()->RefreshState();
+        QCOMPARE(Frame()->windowTitle(), QString(caption));
+    }
 }
 
 void MainFrameTest::layoutIntoSettingsAndBack() {
@@ -362,6 +437,25 @@ void MainFrameTest::closingAsksOnlyForTheLastWindow() {
     frame->SessionWindows().first()->close();
     QVERIFY(QTest::qWaitFor([this] { return fixture_->app->Documents().empty(); }));
     QVERIFY(frame->isVisible());
+}
+
+// The first window's departure is still on its way when the last window
+// closes: the session stays until the last window (and its view) has gone.
+void MainFrameTest::windowsClosedOneAfterTheOther() {
+    CVT420Doc* doc = fixture_->NewLocalSession();
+    QVERIFY(doc != nullptr);
+    CMainFrame* frame = Frame();
+    frame->Router().Execute(cmd::kNewWindow);
+    QCOMPARE(doc->Views().size(), size_t(2));
+    QPointer<CChildFrame> first = frame->SessionWindows().first();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    fixture_->platform.messageBoxAnswer = IDYES;
+    QPointer<CChildFrame> last = frame->SessionWindows().first();
+    last->close();
+    QVERIFY(QTest::qWaitFor([this] { return fixture_->app->Documents().empty(); }));
+    QVERIFY(last.isNull());
 }
 
 void MainFrameTest::autoExitEndsAfterTheLastSession() {

@@ -106,7 +106,12 @@ int Int(std::string& rest) {
 
 class CCaseRun {
 public:
-    explicit CCaseRun(bool generalPath) { rig_.scripts.active = generalPath; }
+    // Expectations run as the case says. The path comparison feeds scripts on
+    // both sides and forces the general path, which every byte takes while a
+    // capture file is open, on one of them.
+    enum class Mode { Expectations, FastPath, GeneralPath };
+
+    explicit CCaseRun(Mode mode) : mode_(mode) { rig_.scripts.active = mode != Mode::Expectations; }
 
     // Runs one command line; false when it is not a command that feeds or sets.
     void Setup(const std::string& command, std::string rest) {
@@ -152,6 +157,9 @@ public:
     void Prepare() {
         if (!prepared_) {
             rig_.terminal.Prepare();
+            if (mode_ == Mode::GeneralPath) {
+                rig_.terminal.SetCapture(&rig_.capture);
+            }
             prepared_ = true;
         }
     }
@@ -159,6 +167,7 @@ public:
     const CTerminalRig& Rig() const { return rig_; }
 
 private:
+    Mode mode_;
     CTerminalRig rig_;
     bool prepared_ = false;
     size_t repliesSeen_ = 0;
@@ -252,7 +261,7 @@ std::string Snapshot(const CTerminalRig& rig) {
 class TerminalCase : public testing::TestWithParam<Case> {};
 
 TEST_P(TerminalCase, Expectations) {
-    CCaseRun run(false);
+    CCaseRun run(CCaseRun::Mode::Expectations);
     for (const CaseLine& line : GetParam().lines) {
         SCOPED_TRACE(GetParam().file + ".txt:" + std::to_string(line.number) + ": " + line.text);
         std::string rest = line.text;
@@ -266,8 +275,8 @@ TEST_P(TerminalCase, Expectations) {
 }
 
 TEST_P(TerminalCase, FastAndGeneralPathsAgree) {
-    CCaseRun fast(false);
-    CCaseRun general(true);
+    CCaseRun fast(CCaseRun::Mode::FastPath);
+    CCaseRun general(CCaseRun::Mode::GeneralPath);
     for (const CaseLine& line : GetParam().lines) {
         std::string rest = line.text;
         const std::string command = Word(rest);
@@ -277,6 +286,8 @@ TEST_P(TerminalCase, FastAndGeneralPathsAgree) {
         fast.Setup(command, rest);
         general.Setup(command, rest);
         ASSERT_EQ(Snapshot(fast.Rig()), Snapshot(general.Rig()))
+            << GetParam().file << ".txt:" << line.number << ": " << line.text;
+        ASSERT_EQ(Printable(fast.Rig().scripts.input), Printable(general.Rig().scripts.input))
             << GetParam().file << ".txt:" << line.number << ": " << line.text;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -164,7 +165,11 @@ TEST(EngineStrings, OverlongControlStringsAreReadToTheirEnd) {
 // scripts, and before the characters after it.
 TEST_F(EngineTest, HostScriptStartsBetweenTheCharactersAroundIt) {
     struct COrderedScripts : CRecordingScripts {
-        void PassToScripts(char16_t c) override { order.push_back(static_cast<char>(c)); }
+        void PassToScripts(std::u16string_view text) override {
+            for (char16_t c : text) {
+                order.push_back(static_cast<char>(c));
+            }
+        }
         void RunScript(const std::string&, bool, bool) override { order += "[start]"; }
         std::string order;
     } scripts;
@@ -172,6 +177,39 @@ TEST_F(EngineTest, HostScriptStartsBetweenTheCharactersAroundIt) {
     rig.terminal.SetScripts(&scripts);
     rig.Feed("ab\x1bP$tx\x1b\\cd");
     EXPECT_EQ(scripts.order, "ab[start]cd");
+}
+
+// Text reaches the scripts in whole pieces, never one per character, and a
+// piece stays small however large the chunk of host output: a chunk of text
+// without a single control, and one of short lines.
+TEST_F(EngineTest, ScriptsReceiveTextInBoundedPieces) {
+    struct CPieceScripts : CRecordingScripts {
+        void PassToScripts(std::u16string_view text) override {
+            input.append(text);
+            largest = std::max(largest, text.size());
+            ++pieces;
+        }
+        size_t largest = 0;
+        size_t pieces = 0;
+    };
+    const std::string chunks[] = {std::string(100000, 'x'), [] {
+                                      std::string lines;
+                                      while (lines.size() < 100000) {
+                                          lines += "a line of text\r\n";
+                                      }
+                                      return lines;
+                                  }()};
+    for (const std::string& chunk : chunks) {
+        CTerminalRig other;
+        CPieceScripts scripts;
+        scripts.active = true;
+        other.terminal.SetScripts(&scripts);
+        other.terminal.Prepare();
+        other.Feed(chunk);
+        EXPECT_EQ(scripts.input, std::u16string(chunk.begin(), chunk.end()));
+        EXPECT_LE(scripts.largest, 4096u);
+        EXPECT_LE(scripts.pieces, chunk.size() / 2048);
+    }
 }
 
 TEST_F(EngineTest, LoginScriptStartsAtPrepareWhenEnabled) {
@@ -304,11 +342,13 @@ std::string PageSnapshot(const CVT420Terminal& t) {
 }
 
 // Feeds the same random output to an engine on the fast paths and to one
-// forced onto the general path, with the given settings, comparing after
+// forced onto the general path (a capture file is open), with the given
+// settings and scripts on both, comparing screens and script input after
 // every chunk.
 void ExpectPathsAgree(const std::vector<std::pair<std::string, std::string>>& settings, uint32_t seed) {
     CTerminalRig fast;
     CTerminalRig general;
+    fast.scripts.active = true;
     general.scripts.active = true;
     for (const auto& [key, value] : settings) {
         fast.SetByKey(key, value);
@@ -316,6 +356,7 @@ void ExpectPathsAgree(const std::vector<std::pair<std::string, std::string>>& se
     }
     fast.terminal.Prepare();
     general.terminal.Prepare();
+    general.terminal.SetCapture(&general.capture);
     const std::string text = RandomHostOutput(seed, 20000);
     const size_t chunk = 1 + seed * 97 % 700;
     for (size_t at = 0; at < text.size(); at += chunk) {
@@ -324,6 +365,7 @@ void ExpectPathsAgree(const std::vector<std::pair<std::string, std::string>>& se
         general.Feed(piece);
         ASSERT_EQ(PageSnapshot(fast.terminal), PageSnapshot(general.terminal))
             << "seed " << seed << " at " << at;
+        ASSERT_EQ(fast.scripts.input, general.scripts.input) << "seed " << seed << " at " << at;
     }
     EXPECT_GT(general.scripts.input.size(), 0u);
 }

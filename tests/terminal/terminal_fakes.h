@@ -48,7 +48,7 @@ public:
 class CRecordingScripts : public ITerminalScripts {
 public:
     bool HasScripts() const override { return active; }
-    void PassToScripts(char16_t c) override { input.push_back(c); }
+    void PassToScripts(std::u16string_view text) override { input.append(text); }
     void RunScript(const std::string& source, bool isFile, bool hostStarted) override {
         started.push_back({source, isFile, hostStarted});
     }

@@ -45,7 +45,7 @@ class CScriptRequestRecorder : public ITerminalScripts {
 public:
     explicit CScriptRequestRecorder(HostOutput output) : keep_(output == HostOutput::Keep) {}
     bool HasScripts() const override { return false; }
-    void PassToScripts(char16_t) override {}
+    void PassToScripts(std::u16string_view) override {}
     void RunScript(const std::string& source, bool isFile, bool hostStarted) override;
 
     const std::vector<ScriptRequest>& Requests() const { return requests_; }

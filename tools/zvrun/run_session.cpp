@@ -97,13 +97,26 @@ int CRunSession::Run(std::ostream& screen) {
     if (m_options.screen) {
         status = PrintScreen(screen, status);
     }
-    if (!Shutdown()) {
-        Fail(status, "the script did not stop in time");
-        screen.flush();
-        // A script thread still runs a command of its own: leave without it.
-        std::_Exit(status);
+    const ShutdownEnd end = Shutdown();
+    if (end != ShutdownEnd::Done) {
+        LeaveUnfinished(end, status, screen);
     }
     return status;
+}
+
+// A script thread still runs a command of its own, or the transport still
+// waits for its modem: leave without them. Ending the process closes the
+// device, which drops DTR on a real line. A connection that did not close is
+// a connection failure even when the script succeeded.
+void CRunSession::LeaveUnfinished(ShutdownEnd end, int status, std::ostream& screen) {
+    if (end == ShutdownEnd::ScriptsRunning) {
+        Fail(status, "the script did not stop in time");
+    } else {
+        status = status == kExitNormal ? kExitNoConnection : status;
+        Fail(status, "the connection did not close in time");
+    }
+    screen.flush();
+    std::_Exit(status);
 }
 
 // A screen that cannot be written is reported; it decides the status only
@@ -221,15 +234,19 @@ CRunSession::WaitEnd CRunSession::WaitFor(Ready ready, std::chrono::milliseconds
     return WaitEnd::Ready;
 }
 
-bool CRunSession::Shutdown() {
+CRunSession::ShutdownEnd CRunSession::Shutdown() {
     // Kept in a member: the future of std::async waits for its task when it
     // is destroyed, which would defeat the time limit.
-    m_stopping = std::async(std::launch::async, [this] { m_session->Shutdown(); });
+    m_stopping = std::async(std::launch::async, [this] {
+        m_session->Scripts().StopAll();
+        m_scriptsStopped = true;
+        m_session->Shutdown();  // now only the connection is left to end
+    });
     if (m_stopping.wait_for(kShutdownLimit) != std::future_status::ready) {
-        return false;
+        return m_scriptsStopped ? ShutdownEnd::ConnectionOpen : ShutdownEnd::ScriptsRunning;
     }
     m_script.reset();
-    return true;
+    return ShutdownEnd::Done;
 }
 
 void CRunSession::ConnectionStateChanged(TransportState state) {

@@ -4,6 +4,7 @@
 // they run and its connection.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -37,12 +38,17 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     enum class WaitEnd { Ready, TimedOut, Interrupted };
+    // How ending the session went: done, or stuck in the scripts or in
+    // closing the connection (a modem that answers no hang-up).
+    enum class ShutdownEnd { Done, ScriptsRunning, ConnectionOpen };
 
     int Prepare();
     int Connect();
     int RunScript();
-    // Ends the scripts and the connection; false when that did not finish in time.
-    bool Shutdown();
+    // Ends the scripts, then the connection, within kShutdownLimit.
+    ShutdownEnd Shutdown();
+    // Reports a shutdown that did not finish and leaves the program.
+    [[noreturn]] void LeaveUnfinished(ShutdownEnd end, int status, std::ostream& screen);
     // Waits until `ready` holds, the deadline passes or a stop signal arrives.
     template <typename Ready>
     WaitEnd WaitFor(Ready ready, std::chrono::milliseconds step);
@@ -75,6 +81,7 @@ private:
     std::string m_scriptText;  // read once by Prepare
     std::shared_ptr<CScript> m_script;
     std::future<void> m_stopping;
+    std::atomic<bool> m_scriptsStopped{false};  // set by the shutdown task
     // Last: its watcher calls Interrupt, so it goes first. It is constructed
     // before any thread of the session starts.
     CStopSignals m_stopSignals;
