@@ -689,10 +689,6 @@ bool CVT420View::OnCommand(int id) {
     }
 }
 
-bool CVT420View::HasSelection() const {
-    return selection_.startRow >= 0 && selection_.endRow >= 0;
-}
-
 // Whole lines from the first selected row to the last, in display numbering.
 void CVT420View::PrintSelection() {
     if (HasSelection()) {

@@ -84,7 +84,6 @@ public:
     QRect CaretRect() const;
     const ViewSelection& Selection() const { return selection_; }
     void SetSelection(const ViewSelection& selection);
-    bool HasSelection() const;
 
     // The palette colours of the window background: the default background,
     // or the default foreground with Light Screen.
