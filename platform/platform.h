@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,24 @@ private:
 };
 bool IsReaderThread();
 
+class IPrintService;
+
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
 
     // Shows a message box and returns the button chosen (IDOK, IDYES, ...).
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+    // Shows a message box without waiting for it: `closed` runs once the box
+    // is gone (on whatever thread closed it). The reader thread may call this.
+    // By default the box is shown at once.
+    virtual void PostMessageBox(const std::string& text, const std::string& caption, unsigned style,
+                                std::function<void()> closed) {
+        MessageBox(text, caption, style);
+        if (closed) {
+            closed();
+        }
+    }
     // The warning (MB_ICONWARNING) or asterisk (MB_ICONINFORMATION) sound, or a plain beep.
     virtual void MessageBeep(unsigned type) = 0;
     // Plays a sound file; a missing player or file is silently ignored.
@@ -98,6 +111,9 @@ public:
     virtual std::string DefaultPrinterEntry() = 0;
     // The print-setup dialog primed with `choice`; on OK it holds the user's choice.
     virtual bool PrintSetup(PrinterChoice& choice) = 0;
+
+    // The printing service; null when the platform cannot print.
+    virtual IPrintService* PrintService() { return nullptr; }
 
     // Posts a menu command to the main window (asynchronously).
     virtual void PostCommand(int commandId) = 0;

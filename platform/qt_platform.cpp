@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "platform/cups_printing.h"
 #include "platform/headless_platform.h"
 
 #ifdef ZV_HAVE_X11
@@ -208,6 +209,28 @@ void CQtPlatform::Answer(const std::shared_ptr<PendingBox>& box, int answer) {
     box->answer = answer;
     box->done = true;
     answered_.notify_all();
+}
+
+void CQtPlatform::PostMessageBox(const std::string& text, const std::string& caption, unsigned style,
+                                 std::function<void()> closed) {
+    // Queued even on the window thread: the caller may hold the screen lock.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, caption, style, closed = std::move(closed)] {
+            Show(text, caption, style);
+            if (closed) {
+                closed();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::string CQtPlatform::DefaultPrinterEntry() {
+    return cups_printing::DefaultDestinationEntry();
+}
+
+bool CQtPlatform::PrintSetup(PrinterChoice& choice) {
+    return CQtPrintService::PrintSetup(dialogParent_.data(), choice);
 }
 
 void CQtPlatform::MessageBeep(unsigned) {

@@ -22,6 +22,7 @@
 
 #include "platform/ini_profile.h"
 #include "platform/platform.h"
+#include "platform/qt_print_service.h"
 
 class CX11NumLock;
 
@@ -52,9 +53,15 @@ public:
     void SetNumLock(bool on) override;
     bool GetCapsLock() override;
     IProfile& Profile() override { return profile_; }
-    // Printing is not available yet: no default printer and no setup dialog.
-    std::string DefaultPrinterEntry() override { return {}; }
-    bool PrintSetup(PrinterChoice&) override { return false; }
+    // A box of the reader or another thread is queued to the window thread;
+    // `closed` runs there when it is gone.
+    void PostMessageBox(const std::string& text, const std::string& caption, unsigned style,
+                        std::function<void()> closed) override;
+    // CUPS's default destination as "name,make and model,".
+    std::string DefaultPrinterEntry() override;
+    // The print-setup dialog (window thread only).
+    bool PrintSetup(PrinterChoice& choice) override;
+    IPrintService* PrintService() override { return &printService_; }
     // Queued to the window thread, where the command handler carries it out.
     void PostCommand(int commandId) override;
     // A dialog editing the modem's name, device and init string; window thread only.
@@ -84,6 +91,7 @@ private:
     std::function<void(int)> commandHandler_;  // window thread only
     QStringList soundPlayers_;
     std::unique_ptr<CX11NumLock> numLock_;  // null when not on X11
+    CQtPrintService printService_;
 
     std::mutex pendingLock_;
     std::condition_variable answered_;

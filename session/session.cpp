@@ -5,6 +5,8 @@
 
 CSession::CSession(IPlatform& platform, CTapiDialer* dialer) : platform_(platform), dialer_(dialer) {
     terminal_ = std::make_unique<CVT420Terminal>(platform_);
+    printer_ = std::make_unique<CSessionPrinter>(*terminal_, platform_, nullptr);
+    terminal_->SetPrinter(printer_.get());
     scripts_ = std::make_unique<CSessionScripts>(*terminal_, platform_);
     terminal_->SetScripts(scripts_.get());
 }
@@ -17,6 +19,8 @@ CSession::~CSession() {
     link_.reset();
     terminal_->SetScripts(nullptr);
     scripts_.reset();
+    terminal_->SetPrinter(nullptr);
+    printer_.reset();  // ends the print jobs still open
 }
 
 bool CSession::CreateTransport() {
@@ -40,6 +44,7 @@ bool CSession::AdoptTransport(std::unique_ptr<CTransport> transport) {
 }
 
 void CSession::SetTitle(const std::string& title) {
+    printer_->SetTitle(title);
     if (link_) {
         link_->SetTitle(title);
     }
@@ -65,6 +70,7 @@ void CSession::Disconnect(const CTransport::DispatchWait& wait) {
     if (transport_) {
         transport_->Disconnect(wait);
     }
+    printer_->EndJobNow();
 }
 
 void CSession::Shutdown(const CTransport::DispatchWait& wait) {

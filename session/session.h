@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "script/session_scripts.h"
 #include "session/capture_file.h"
+#include "session/session_printer.h"
 #include "terminal/vt420_terminal.h"
 #include "transport/engine_link.h"
 #include "transport/transport.h"
@@ -51,6 +52,7 @@ public:
     CTransport* Transport() { return transport_.get(); }
     const CTransport* Transport() const { return transport_.get(); }
     IPlatform& Platform() { return platform_; }
+    CSessionPrinter& Printer() { return *printer_; }
 
     void SetEvents(ISessionEvents* events) { events_ = events; }
 
@@ -74,7 +76,8 @@ public:
     // Starts the connection (the reader thread); false when it cannot start.
     bool Start();
     TransportState State() const;
-    // Ends the connection and waits (through `wait`) until it is closed.
+    // Ends the connection and waits (through `wait`) until it is closed; an
+    // open transparent-print job ends with it.
     void Disconnect(const CTransport::DispatchWait& wait = {});
     // Ends every script, then the connection; later scripts do not start.
     void Shutdown(const CTransport::DispatchWait& wait = {});
@@ -97,6 +100,8 @@ private:
     // Declared before the engine: it outlives every write the engine makes.
     CCaptureFile capture_;
     std::unique_ptr<CVT420Terminal> terminal_;
+    // After the engine: it prints the engine's screen.
+    std::unique_ptr<CSessionPrinter> printer_;
     std::unique_ptr<CSessionScripts> scripts_;
     std::unique_ptr<CEngineLink> link_;
     std::unique_ptr<CTransport> transport_;

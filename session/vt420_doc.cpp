@@ -342,9 +342,58 @@ bool CVT420Doc::OnCommand(int id) {
         case cmd::kRunScript:
             RunScriptCommand();
             return true;
+        case cmd::kPrintPage:
+            session_->Printer().PrintPage();
+            return true;
+        case cmd::kPrintAll:
+            PrintAll();
+            return true;
+        case cmd::kPrintingMode:
+            ToggleAutoPrint();
+            return true;
+        case cmd::kPrintSetup:
+            PrintSetup();
+            return true;
         default:
             return false;
     }
+}
+
+void CVT420Doc::PrintAll() {
+    int last = 0;
+    {
+        auto guard = Terminal().LockScreen();
+        last = Terminal().Screen().HistoryCount() + Terminal().Lines() - 1;
+    }
+    session_->Printer().PrintLines(0, last);
+}
+
+// The check mark follows auto print, which may run beside the printer
+// controller; switching it never touches the controller's job.
+void CVT420Doc::ToggleAutoPrint() {
+    bool on = false;
+    {
+        auto guard = Terminal().LockScreen();
+        on = Terminal().AutoPrintOn();
+    }
+    CTermChanges changes;
+    (on ? changes.printStop : changes.printStart) = 1;
+    Terminal().ApplyChanges(changes);
+}
+
+// The dialog runs without the screen lock; the reader may read the printer
+// settings meanwhile, so they are read and written under it.
+void CVT420Doc::PrintSetup() {
+    PrinterChoice choice;
+    {
+        auto guard = Terminal().LockScreen();
+        choice = Settings().GetPrinter(session_->Platform());
+    }
+    if (!session_->Platform().PrintSetup(choice)) {
+        return;
+    }
+    auto guard = Terminal().LockScreen();
+    Settings().SetPrinter(0, choice.driver, choice.device, choice.parameters);
 }
 
 bool CVT420Doc::OnUpdateCommand(int id, CommandState& state) {
@@ -372,6 +421,20 @@ bool CVT420Doc::OnUpdateCommand(int id, CommandState& state) {
             state.checkable = true;
             state.checked = session_->IsCapturing();
             return true;
+        case cmd::kPrintPage:
+        case cmd::kPrintAll:
+        case cmd::kPrintSetup: {
+            auto guard = Terminal().LockScreen();
+            state.enabled = Terminal().PrintMode() == 0;
+            return true;
+        }
+        case cmd::kPrintingMode: {
+            auto guard = Terminal().LockScreen();
+            state.enabled = true;
+            state.checkable = true;
+            state.checked = Terminal().AutoPrintOn();
+            return true;
+        }
         default:
             return false;
     }

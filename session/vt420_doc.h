@@ -106,7 +106,7 @@ public:
     void SetPrompts(CDocPrompts prompts) { prompts_ = std::move(prompts); }
 
     // ICommandTarget: Close, History, Clear History, Capture, Run Script,
-    // Save As Template (the print commands come with printing).
+    // Save As Template, Print Page, Print All, Printing Mode, Print Setup.
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
     // The text of a status bar pane the session fills ("%d:%d", "Printing").
@@ -135,6 +135,9 @@ private:
     void ClearHistory();
     void ToggleCapture();
     void RunScriptCommand();
+    void PrintAll();
+    void ToggleAutoPrint();
+    void PrintSetup();
     void ShowMessage(const char* text);
     CTransport::DispatchWait DispatchWhileWaiting();
 

@@ -674,8 +674,26 @@ bool CVT420View::OnCommand(int id) {
         case cmd::kSmallerFont:
             ChangeFontBy(-1);
             return true;
+        case cmd::kPrintSelection:
+            PrintSelection();
+            return true;
+        case cmd::kPrint:
+            if (HasSelection()) {
+                PrintSelection();
+            } else {
+                doc_.OnCommand(cmd::kPrintPage);
+            }
+            return true;
         default:
             return CarryOutViewCommand(id);
+    }
+}
+
+// Whole lines from the first selected row to the last, in display numbering.
+void CVT420View::PrintSelection() {
+    if (HasSelection()) {
+        doc_.Session().Printer().PrintLines(std::min(selection_.startRow, selection_.endRow),
+                                            std::max(selection_.startRow, selection_.endRow));
     }
 }
 
@@ -695,6 +713,12 @@ bool CVT420View::OnUpdateCommand(int id, CommandState& state) {
         case cmd::kSmallerFont:
             state.enabled = size > kMinCommandFontSize;
             return true;
+        case cmd::kPrintSelection:
+        case cmd::kPrint: {
+            auto guard = doc_.Terminal().LockScreen();
+            state.enabled = doc_.Terminal().PrintMode() == 0 && (id == cmd::kPrint || HasSelection());
+            return true;
+        }
         default:
             return UpdateViewCommand(id, state);
     }

@@ -219,6 +219,7 @@ private:
     void SetBar(Qt::Orientation orientation, bool needed, int maximum);
     void ScrollIntoView(int row, int column);
     void ChangeFontBy(int delta);
+    void PrintSelection();
 
     // `underline` is the underline state of the painter's font, -1 at the
     // start of a paint: fonts switch only when it changes.

@@ -11,6 +11,7 @@
 #include "session/vt420_view.h"
 #include "settings/session_file.h"
 #include "settings/session_schema.h"
+#include "settings/templates.h"
 #include "shell/about_dialog.h"
 #include "shell/child_frame.h"
 #include "shell/command_ids.h"
@@ -311,10 +312,27 @@ bool CTerminalApp::OnCommand(int id) {
         case cmd::kExit:
             mainFrame_->close();
             break;
+        case cmd::kPrintSetup:
+            DefaultPrintSetup();
+            break;
         default:
             return false;
     }
     return true;
+}
+
+// Print Setup without a session: the default template's printer.
+void CTerminalApp::DefaultPrintSetup() {
+    CSessionSettings settings;
+    KeyMap keys;
+    const CTemplateFolders folders = DefaultTemplateFolders(ProgramFolder());
+    LoadTemplate(settings, keys, kDefaultTemplateName, platform_, folders);
+    if (!settings.PrintSetup(platform_)) {
+        return;
+    }
+    if (!SaveTemplate(settings, keys, kDefaultTemplateName, {}, folders)) {
+        platform_.MessageBox("Cannot save settings to default file.", kAppTitle, MB_OK | MB_ICONWARNING);
+    }
 }
 
 CSettingsEditor CTerminalApp::SettingsEditor(CVT420Doc* doc, QWidget* parent) {
@@ -347,6 +365,9 @@ bool CTerminalApp::OnUpdateCommand(int id, CommandState& state) {
         case cmd::kNewWindow:
             state.enabled = mainFrame_->ActiveDocument() != nullptr;
             return state.enabled;
+        case cmd::kPrintSetup:  // a session handles it while one is active
+            state.enabled = mainFrame_->ActiveDocument() == nullptr;
+            return true;
         default:
             return false;
     }

@@ -96,6 +96,7 @@ private:
     bool HasWindow(const CVT420Doc& doc) const;
     void CloseWindowsOf(CVT420Doc* doc);
     bool SaveAs(CVT420Doc& doc);
+    void DefaultPrintSetup();
     // What the settings sheet needs for `doc` (null: the default template).
     CSettingsEditor SettingsEditor(CVT420Doc* doc, QWidget* parent);
 

@@ -102,6 +102,9 @@ size_t CVT420Terminal::ProcessRuns(const uint8_t* data, size_t length) {
             case ParserState::ControlSequence:
                 i += ControlSequenceRun(data + i, length - i);
                 break;
+            case ParserState::PrinterController:
+                i += PrinterControllerRun(data + i, length - i);
+                break;
             default:
                 Dispatch(data[i], data[i]);  // these states act on the raw byte
                 ++i;
@@ -291,6 +294,20 @@ void CVT420Terminal::EndControlString() {
 void CVT420Terminal::ClearControlString() {
     string_.clear();
     stringOverflow_ = false;
+}
+
+// Transparent data in one call to the printer, up to the end sequence.
+size_t CVT420Terminal::PrinterControllerRun(const uint8_t* data, size_t length) {
+    if (links_.printer == nullptr) {
+        LeavePrinterControllerMode();
+        return 1;  // as PrinterControllerState: the byte is dropped
+    }
+    bool ended = false;
+    const size_t taken = links_.printer->FilterRun(data, length, ended);
+    if (ended) {
+        LeavePrinterControllerMode();
+    }
+    return taken;
 }
 
 void CVT420Terminal::PrinterControllerState(uint8_t b) {

@@ -83,6 +83,17 @@ public:
     // One raw byte in printer-controller mode; false when the end sequence
     // CSI 4 i was seen.
     virtual bool FilterByte(uint8_t byte) = 0;
+    // A run of raw bytes in printer-controller mode: takes bytes up to and
+    // including the end sequence and returns how many; `ended` tells whether
+    // the end sequence was among them. The same as FilterByte on each byte.
+    virtual size_t FilterRun(const uint8_t* data, size_t length, bool& ended) {
+        ended = false;
+        size_t i = 0;
+        while (i < length && !ended) {
+            ended = !FilterByte(data[i++]);
+        }
+        return i;
+    }
     // Flushes and arranges for the job to end a few seconds later.
     virtual void StopPrinterController() = 0;
 };

@@ -116,6 +116,8 @@ public:
     ParserState State() const { return state_; }
     // 0 none, 1 auto print, 2 printer controller (which wins while both run).
     int PrintMode() const;
+    // Whether auto print is on (also while the printer controller runs).
+    bool AutoPrintOn() const { return autoPrint_; }
     // Lines and columns of the page in force (validated copies of the settings).
     int Lines() const { return lines_; }
     int Columns() const { return columns_; }
@@ -167,6 +169,7 @@ private:
     void ControlSequenceState(uint8_t b);
     void ControlStringState(uint8_t b);
     void PrinterControllerState(uint8_t b);
+    size_t PrinterControllerRun(const uint8_t* data, size_t length);
     void ExecuteControl(uint32_t code);
     // Control handlers (parser.cpp).
     void C_BS();

@@ -12,14 +12,23 @@
 //   byte 2: bits 0-2 SaveLines choice; bits 3-6 NRC; bit 7 LineDraw
 //   byte 3: bits 0-3 PrimarySet; bits 4-7 SecondarySet
 //   byte 4: bits 0-2 page arrangement applied half way (6 and 7: none);
-//           bits 3-5 SaveLines choice applied half way (7: none); bit 6 History off
+//           bits 3-5 SaveLines choice applied half way (7: none); bit 6 History off;
+//           bit 7 transparent printing drawn instead of raw
+//
+// Both engines print on a recording print service, so printer-controller
+// mode, auto print and the host's print requests run too; whatever they
+// printed must not depend on the chunking either, and CSI 4 i sent at the
+// end must always leave printer-controller mode.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "session/session_printer.h"
 #include "settings/page_layout.h"
+#include "settings/session_schema.h"
+#include "tests/common/recording_print_service.h"
 #include "tools/headless_session/headless_session.h"
 
 namespace {
@@ -78,6 +87,32 @@ void Configure(CHeadlessSession& session, const uint8_t* config) {
     settings.SetInt(setting::PrimarySet, config[3] & 15);
     settings.SetInt(setting::SecondarySet, config[3] >> 4);
     settings.SetInt(setting::History, (config[4] >> 6) & 1 ? 0 : 1);
+    settings.SetInt(setting::Redirect, config[4] >> 7);
+}
+
+// A session's printer on a recording service, with a clock that never moves
+// (the transparent job stays open until the end).
+struct FuzzPrinter {
+    explicit FuzzPrinter(CHeadlessSession& session)
+        : printer(session.Engine(), session.Platform(), &service,
+                  PrintTiming{[] { return CSessionPrinter::Clock::time_point(); }, false}) {
+        service.height = 120;  // a few lines a page, so pages break often
+        session.Engine().SetPrinter(&printer);
+    }
+    CRecordingPrintService service;
+    CSessionPrinter printer;
+};
+
+void CheckSamePrinting(const FuzzPrinter& a, const FuzzPrinter& b) {
+    Check(a.service.raws.size() == b.service.raws.size() &&
+              a.service.drawings.size() == b.service.drawings.size(),
+          "chunking does not change the print jobs");
+    for (size_t i = 0; i < a.service.raws.size(); ++i) {
+        Check(a.service.raws[i].bytes == b.service.raws[i].bytes, "chunking does not change the raw bytes");
+    }
+    for (size_t i = 0; i < a.service.drawings.size(); ++i) {
+        Check(a.service.DrawnRows(i) == b.service.DrawnRows(i), "chunking does not change the drawn text");
+    }
 }
 
 // A change made on the settings sheet while the host is active: a new page
@@ -151,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVT420Terminal& engine = session.Engine();
     engine.Prepare();
     reference.Engine().Prepare();
+    FuzzPrinter printer(session);
+    FuzzPrinter referencePrinter(reference);
     CheckInvariants(engine);
 
     // The settings change comes at the first chunk boundary half way through.
@@ -170,5 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reference.Engine().Receive(data + offset, 1);
     }
     CheckSameResult(session, reference);
+    CheckSamePrinting(printer, referencePrinter);
+    Check(engine.PrintMode() == 2 ? engine.State() == ParserState::PrinterController
+                                  : engine.State() != ParserState::PrinterController,
+          "printer-controller state and print mode agree");
+    const uint8_t end[] = {0x1B, '[', '4', 'i'};
+    engine.Receive(end, sizeof end);
+    Check(engine.PrintMode() != 2, "CSI 4 i ends printer-controller mode");
+    engine.SetPrinter(nullptr);
+    reference.Engine().SetPrinter(nullptr);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <span>
 
+#include "platform/printer_param.h"
 #include "settings/session_file.h"
+#include "settings/session_schema.h"
 #include "tests/common/test_platform.h"
 
 namespace {
@@ -29,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadSession(settings, keys, archive, platform);
     } catch (const CFormatError&) {
         return 0;
+    }
+    // The printer block: whatever a file holds, decoding reads only its
+    // bytes, and a block we decode comes back the same through our encoder.
+    if (const auto params = DecodePrinterParams(settings.GetBlob(setting::PrinterParam), kPrinterParamSize)) {
+        const std::vector<uint8_t> block = EncodePrinterParams(*params);
+        if (DecodePrinterParams(block.data(), block.size()) != params) {
+            std::abort();
+        }
     }
     CArchiveWriter writer;
     WriteSessionBody(settings, keys, writer);

@@ -46,6 +46,7 @@ public:
     std::string DefaultPrinterEntry() override;
     bool PrintSetup(PrinterChoice& choice) override;
     void PostCommand(int commandId) override;
+    IPrintService* PrintService() override { return printService; }
 
     // Recorded requests. Guarded by `lock` when other threads may be calling.
     std::mutex lock;
@@ -65,5 +66,7 @@ public:
     std::string defaultPrinterEntry;
     bool printSetupAccepts = false;
     PrinterChoice printSetupResult;
+    // The printing service the platform offers (null: none).
+    IPrintService* printService = nullptr;
     CMemoryProfile profile;
 };
