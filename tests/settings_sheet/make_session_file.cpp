@@ -24,15 +24,15 @@ int main(int argc, char* argv[]) {
         int index;
         int value;
     } ints[] = {
-        {setting::CursorType, 1},    {setting::DarkScreen, 0},     {setting::CursorBlink, 0},
-        {setting::FontSize, 12},     {setting::FontBold, 1},       {setting::FontUse80, 0},
-        {setting::FontSize132, 7},   {setting::FFNeeded, 1},       {setting::Redirect, 1},
-        {setting::PrintFontSize, 11}, {setting::AutoWrap, 2},      {setting::TermID, 7},
-        {setting::HideABM, 1},       {setting::SaveLines, 1000},   {setting::NewLine, 1},
-        {setting::NumericKeypad, 0}, {setting::BackArrow, 0},      {setting::NumLock, 1},
-        {setting::PrimarySet, 99},   {setting::SecondarySet, 10},  {setting::NRC, 5},
-        {setting::CopySpace, 1},     {setting::AutoCopy, 1},       {setting::AutoClose, 2},
-        {setting::FitFont, 0},       {setting::DefaultPrinter, 0}, {setting::Interpret, 1},
+        {setting::CursorType, 1},     {setting::DarkScreen, 0},     {setting::CursorBlink, 0},
+        {setting::FontSize, 12},      {setting::FontBold, 1},       {setting::FontUse80, 0},
+        {setting::FontSize132, 7},    {setting::FFNeeded, 1},       {setting::Redirect, 1},
+        {setting::PrintFontSize, 11}, {setting::AutoWrap, 2},       {setting::TermID, 7},
+        {setting::HideABM, 1},        {setting::SaveLines, 1000},   {setting::NewLine, 1},
+        {setting::NumericKeypad, 0},  {setting::BackArrow, 0},      {setting::NumLock, 1},
+        {setting::PrimarySet, 99},    {setting::SecondarySet, 10},  {setting::NRC, 5},
+        {setting::CopySpace, 1},      {setting::AutoCopy, 1},       {setting::AutoClose, 2},
+        {setting::FitFont, 0},        {setting::DefaultPrinter, 0}, {setting::Interpret, 1},
     };
     for (const auto& entry : ints) {
         s.SetInt(entry.index, entry.value);
