@@ -17,7 +17,7 @@
 
 // The font a drawing job draws with: a fixed-pitch face, its height in device
 // pixels and its weight.
-struct PrintFontSpec {
+struct PrintFontChoice {
     std::string face;
     int pixelHeight = 0;
     bool bold = false;
@@ -34,7 +34,7 @@ public:
     virtual int PixelsPerInch() const = 0;
     // Selects the font for the following text; false when it cannot be made.
     // `cellWidth` and `cellHeight` receive the extent of "A" in it.
-    virtual bool SetFont(const PrintFontSpec& font, int& cellWidth, int& cellHeight) = 0;
+    virtual bool SetFont(const PrintFontChoice& font, int& cellWidth, int& cellHeight) = 0;
     // Starts the document; false when the device refuses it.
     virtual bool BeginDocument(const std::string& name) = 0;
     virtual bool BeginPage() = 0;

@@ -31,10 +31,10 @@ public:
     int Height() const override { return PrintableArea().height(); }
     int PixelsPerInch() const override { return printer_->resolution(); }
 
-    bool SetFont(const PrintFontSpec& spec, int& cellWidth, int& cellHeight) override {
-        font_ = QFont(QString::fromStdString(spec.face));
-        font_.setPixelSize(std::max(1, spec.pixelHeight));
-        font_.setBold(spec.bold);
+    bool SetFont(const PrintFontChoice& font, int& cellWidth, int& cellHeight) override {
+        font_ = QFont(QString::fromStdString(font.face));
+        font_.setPixelSize(std::max(1, font.pixelHeight));
+        font_.setBold(font.bold);
         font_.setFixedPitch(true);
         font_.setStyleHint(QFont::TypeWriter);
         const QFontMetrics metrics(font_, printer_.get());

@@ -4,9 +4,9 @@
 
 namespace {
 
-PrintFontSpec DeviceFont(const PrintFontSettings& font, int pixelsPerInch) {
+PrintFontChoice DeviceFont(const PrintFontSettings& font, int pixelsPerInch) {
     const int points = std::clamp(font.points, PrintFontSettings::kMinSize, PrintFontSettings::kMaxSize);
-    return PrintFontSpec{font.face, std::max(1, points * std::max(1, pixelsPerInch) / 72), font.bold};
+    return PrintFontChoice{font.face, std::max(1, points * std::max(1, pixelsPerInch) / 72), font.bold};
 }
 
 }  // namespace

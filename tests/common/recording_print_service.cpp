@@ -11,7 +11,7 @@ public:
     int Width() const override { return service_.width; }
     int Height() const override { return service_.height; }
     int PixelsPerInch() const override { return service_.pixelsPerInch; }
-    bool SetFont(const PrintFontSpec& font, int& cellWidth, int& cellHeight) override {
+    bool SetFont(const PrintFontChoice& font, int& cellWidth, int& cellHeight) override {
         std::lock_guard guard(service_.lock);
         Record().font = font;
         cellWidth = service_.cellWidth;

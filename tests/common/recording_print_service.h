@@ -18,7 +18,7 @@ struct RecordedText {
 
 struct RecordedDrawing {
     PrinterChoice printer;
-    PrintFontSpec font;
+    PrintFontChoice font;
     std::string document;
     std::vector<std::vector<RecordedText>> pages;
     bool pageOpen = false;
