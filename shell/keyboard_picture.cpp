@@ -87,6 +87,17 @@ std::string_view WithoutNumpad(std::string_view name) {
     return name;
 }
 
+// The label font, narrowed for a label wider than its key ("Help", "Prev"
+// on an 18-pixel key) so that it stays whole instead of being cut at the edge.
+QFont LabelFont(QFont font, const QString& label, int width) {
+    font.setPixelSize(kLabelPixelSize);
+    const int natural = QFontMetrics(font).horizontalAdvance(label);
+    if (natural > width && natural > 0) {
+        font.setStretch(std::max(50, 100 * width / natural));
+    }
+    return font;
+}
+
 QString ShortLabelOf(std::string_view name, std::span<const ShortLabel> table) {
     for (const ShortLabel& entry : table) {
         if (entry.name == name) {
@@ -194,12 +205,11 @@ void CKeyboardPicture::PaintKey(QPainter& painter, int code) const {
     const QRect first = Inside(*parts[0]);
     const QRect labelArea(first.left() + 1, first.top(), first.width() - 1,
                           std::max(1, first.height() - kLabelBottomMargin + 1));
-    QFont font = painter.font();
-    font.setPixelSize(kLabelPixelSize);
-    painter.setFont(font);
+    const QString label = Label(code);
+    painter.setFont(LabelFont(painter.font(), label, labelArea.width()));
     painter.setPen(kText);
     painter.save();
     painter.setClipRect(labelArea);
-    painter.drawText(labelArea, Qt::AlignLeft | Qt::AlignTop, Label(code));
+    painter.drawText(labelArea, Qt::AlignLeft | Qt::AlignTop, label);
     painter.restore();
 }
