@@ -17,6 +17,13 @@ constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 constexpr size_t kFloodInput = 1024;
 constexpr std::chrono::milliseconds kGatherTime{1};
 
+// A held reader goes on once the script's queue and its unread taken text
+// leave room for the text below this mark. The rest of the limit takes what
+// arrives while the script goes from one wait to its next (running its own
+// code, when the reader does not wait for it), so that a script that matches
+// often does not lose text there when its thread is kept off its CPU.
+constexpr size_t kReaderHoldMark = CScript::kMaxPendingInput / 2;
+
 }  // namespace
 
 std::thread StartScriptThread(std::function<void()> body) {
@@ -62,6 +69,12 @@ void CScript::RequestStop() {
         m_commandStop->Set();
     }
     m_changed.notify_all();
+    m_inputTaken.notify_all();
+}
+
+void CScript::SetPacing(Pacing pacing) {
+    std::lock_guard lock(m_mutex);
+    m_pacing = std::move(pacing);
 }
 
 void CScript::ThreadMain() {
@@ -75,9 +88,11 @@ void CScript::Finish(const std::optional<CScriptException>& error) {
         std::lock_guard lock(m_mutex);
         m_ended = true;
         std::u16string().swap(m_input);
+        m_inputTaken.notify_all();
     }
     std::u16string().swap(m_taken);
     m_takenRead = 0;
+    NoteDroppedInput();
     if (error) {
         m_failed = true;
         m_owner.ShowScriptError(FormatScriptErrorReport(*error));
@@ -91,14 +106,20 @@ void CScript::Finish(const std::optional<CScriptException>& error) {
 // The input may grow a quarter beyond its limit before the oldest text goes,
 // so that dropping it (a copy of the rest) happens once per many feeds.
 void CScript::Feed(std::u16string_view text) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_ended || m_stop || text.empty()) {
         return;
+    }
+    if (!RoomFor(text.size())) {
+        WaitForRoom(text.size(), lock);
+        if (m_ended || m_stop) {
+            return;
+        }
     }
     const bool wasEmpty = m_input.empty();
     m_input.append(text);
     if (m_input.size() > kMaxPendingInput + kMaxPendingInput / 4) {
-        m_input.erase(0, m_input.size() - kMaxPendingInput);  // the oldest text goes first
+        DropQueuedBeyond(kMaxPendingInput);
     }
     // A waiting script sleeps only while its input is empty.
     if (m_waitingForInput && wasEmpty) {
@@ -106,17 +127,77 @@ void CScript::Feed(std::u16string_view text) {
     }
 }
 
+// A matching script's thread only takes its queue and runs the matcher over
+// it, which is quick once it has a CPU; the reader waits for that instead of
+// dropping text. Once the limit has passed without a take, the reader goes on
+// as for a busy script until the script takes its queue again, so a script
+// that cannot run costs the screen one hold, not one per feed.
+void CScript::WaitForRoom(size_t length, std::unique_lock<std::mutex>& lock) {
+    if (!m_matching || m_holdSpent) {
+        return;
+    }
+    m_readerHeld = true;
+    m_changed.notify_all();  // a script letting a flood gather looks at once
+    const bool room = m_inputTaken.wait_for(lock, m_pacing.readerHoldLimit, [&] {
+        return RoomFor(length) || !m_matching || m_ended || m_stop.load();
+    });
+    m_readerHeld = false;
+    m_holdSpent = !room;
+}
+
+// A piece larger than the room fits once the script has read everything.
+bool CScript::RoomFor(size_t length) const {
+    const size_t held = m_unread + m_input.size();
+    return held + length <= kReaderHoldMark || held == 0;
+}
+
+void CScript::SetUnread(size_t unread) {
+    m_unread = unread;
+    if (m_readerHeld) {
+        m_inputTaken.notify_all();
+    }
+}
+
+void CScript::DropQueuedBeyond(size_t keep) {
+    if (m_input.size() > keep) {
+        const size_t dropped = m_input.size() - keep;
+        m_input.erase(0, dropped);  // the oldest text goes first
+        m_dropped += dropped;
+    }
+}
+
 // ------------------------------------------------------------ script thread
 
 void CScript::DropInputBeyondLimit() {
     std::lock_guard lock(m_mutex);
-    if (m_input.size() > kMaxPendingInput) {
-        m_input.erase(0, m_input.size() - kMaxPendingInput);
-    }
+    DropQueuedBeyond(kMaxPendingInput);
     const size_t held = m_taken.size() - m_takenRead + m_input.size();
     if (held > kMaxPendingInput) {
-        m_takenRead += held - kMaxPendingInput;  // never beyond m_taken: m_input is within the limit
+        // Never beyond m_taken: m_input is within the limit.
+        m_takenRead += held - kMaxPendingInput;
+        m_dropped += held - kMaxPendingInput;
     }
+    SetUnread(m_taken.size() - m_takenRead);
+}
+
+bool CScript::NoteDroppedInput() {
+    size_t dropped = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped = std::exchange(m_dropped, 0);
+    }
+    if (dropped == 0) {
+        return false;
+    }
+    m_owner.WriteDebugLog("<SCRIPT INPUT DROPPED: " + m_name + ", " + std::to_string(dropped) +
+                          " CHARACTERS>");
+    return true;
+}
+
+void CScript::SetMatching(bool matching) {
+    std::lock_guard lock(m_mutex);
+    m_matching = matching;
+    SetUnread(m_taken.size() - m_takenRead);
 }
 
 bool CScript::TakeInput(Clock::time_point deadline) {
@@ -127,12 +208,13 @@ bool CScript::TakeInput(Clock::time_point deadline) {
         return true;
     }
     std::unique_lock lock(m_mutex);
+    SetUnread(0);
     if (m_taken.size() >= kFloodInput) {
         // The host sends a flood: its text gathers for a moment (the reader
         // wakes no script that is not waiting) instead of waking the script
         // for every slice the reader hands over.
         m_changed.wait_until(lock, std::min(Clock::now() + kGatherTime, deadline),
-                             [this] { return m_stop.load(); });
+                             [this] { return m_stop.load() || m_readerHeld; });
     }
     const auto ready = [this] { return !m_input.empty() || m_stop.load(); };
     m_waitingForInput = true;
@@ -142,19 +224,25 @@ bool CScript::TakeInput(Clock::time_point deadline) {
         m_changed.wait_until(lock, deadline, ready);
     }
     m_waitingForInput = false;
+    if (m_pacing.beforeTaking && !m_input.empty()) {
+        const std::function<void()> beforeTaking = m_pacing.beforeTaking;
+        lock.unlock();
+        beforeTaking();
+        lock.lock();
+    }
     if (m_stop) {
         throw CScriptStopped{};
     }
     if (m_input.empty()) {
         return false;
     }
-    if (m_input.size() > kMaxPendingInput) {
-        m_input.erase(0, m_input.size() - kMaxPendingInput);
-    }
+    DropQueuedBeyond(kMaxPendingInput);
     // The buffers trade places, so neither allocates once both have grown.
     m_taken.clear();
     m_taken.swap(m_input);
     m_takenRead = 0;
+    m_holdSpent = false;
+    SetUnread(m_taken.size());
     return true;
 }
 
@@ -180,11 +268,35 @@ CScriptMatcher::RunResult CScript::Examine(std::u16string_view text,
     return {text.size(), false};
 }
 
+// Only a wait without a callback may hold the reader: a callback runs script
+// code for every character, which may take any time.
 std::string CScript::Collect(ScriptTimeLimit limit, const ScriptCharacterCallback& callback) {
+    if (callback) {
+        return CollectInput(limit, callback);
+    }
+    SetMatching(true);
+    std::string result;
+    try {
+        result = CollectInput(limit, nullptr);
+    } catch (...) {
+        SetMatching(false);
+        throw;
+    }
+    SetMatching(false);
+    return result;
+}
+
+// Dropped text is noted at the first take that finds some, at most once per
+// wait; what is dropped later in the same wait is noted with the next note.
+std::string CScript::CollectInput(ScriptTimeLimit limit, const ScriptCharacterCallback& callback) {
     const Clock::time_point deadline =
         limit ? Clock::now() + std::min(*limit, kLongestWait) : Clock::time_point::max();
     DropInputBeyondLimit();
+    m_dropNoted = false;
     while (TakeInput(deadline)) {
+        if (!m_dropNoted) {
+            m_dropNoted = NoteDroppedInput();
+        }
         const std::u16string_view unread = std::u16string_view(m_taken).substr(m_takenRead);
         const CScriptMatcher::RunResult examined = Examine(unread, callback);
         m_takenRead += examined.taken;

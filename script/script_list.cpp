@@ -93,14 +93,20 @@ void CScriptList::NoteIgnoredHostScript() {
     m_owner.WriteDebugLog("<HOST SCRIPT IGNORED: " + std::to_string(kMaxHostScripts) + " RUNNING>");
 }
 
-// Feeding never waits (a script keeps what it is fed until it waits), so it
-// happens under the lock; finished scripts leave the list here.
+// Finished scripts leave the list here. The scripts are fed from a copy of
+// the list, with its lock released: a feed may wait a moment for a matching
+// script, and meanwhile the window thread must be able to start, count and
+// stop scripts. Only the reader feeds, so each script gets its text in order.
 void CScriptList::PassToScripts(std::u16string_view text) {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_scripts, [](const std::shared_ptr<CScript>& script) {
-        return script->GetState() == CScript::State::Finished;
-    });
-    for (const std::shared_ptr<CScript>& script : m_scripts) {
+    std::vector<std::shared_ptr<CScript>> scripts;
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_scripts, [](const std::shared_ptr<CScript>& script) {
+            return script->GetState() == CScript::State::Finished;
+        });
+        scripts = m_scripts;
+    }
+    for (const std::shared_ptr<CScript>& script : scripts) {
         script->Feed(text);
     }
 }

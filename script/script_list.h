@@ -45,7 +45,8 @@ public:
 
     // Reader thread: gives displayed characters (and HT, CR, LF) to every
     // script that has not finished, in the order they were started, and
-    // drops the finished ones. Never waits for a script.
+    // drops the finished ones. Waits only as CScript::Feed does, never with
+    // the list's lock held.
     void PassToScripts(std::u16string_view text);
     void PassToScripts(char16_t character) { PassToScripts(std::u16string_view(&character, 1)); }
 
