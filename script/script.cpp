@@ -69,7 +69,7 @@ void CScript::RequestStop() {
         m_commandStop->Set();
     }
     m_changed.notify_all();
-    m_inputTaken.notify_all();
+    m_roomMade.notify_all();
 }
 
 void CScript::SetPacing(Pacing pacing) {
@@ -88,7 +88,7 @@ void CScript::Finish(const std::optional<CScriptException>& error) {
         std::lock_guard lock(m_mutex);
         m_ended = true;
         std::u16string().swap(m_input);
-        m_inputTaken.notify_all();
+        m_roomMade.notify_all();
     }
     std::u16string().swap(m_taken);
     m_takenRead = 0;
@@ -129,7 +129,7 @@ void CScript::Feed(std::u16string_view text) {
 
 // A matching script's thread only takes its queue and runs the matcher over
 // it, which is quick once it has a CPU; the reader waits for that instead of
-// dropping text. Once the limit has passed without a take, the reader goes on
+// dropping text. Once the limit has passed without room, the reader goes on
 // as for a busy script until the script takes its queue again, so a script
 // that cannot run costs the screen one hold, not one per feed.
 void CScript::WaitForRoom(size_t length, std::unique_lock<std::mutex>& lock) {
@@ -138,7 +138,7 @@ void CScript::WaitForRoom(size_t length, std::unique_lock<std::mutex>& lock) {
     }
     m_readerHeld = true;
     m_changed.notify_all();  // a script letting a flood gather looks at once
-    const bool room = m_inputTaken.wait_for(lock, m_pacing.readerHoldLimit, [&] {
+    const bool room = m_roomMade.wait_for(lock, m_pacing.readerHoldLimit, [&] {
         return RoomFor(length) || !m_matching || m_ended || m_stop.load();
     });
     m_readerHeld = false;
@@ -154,7 +154,7 @@ bool CScript::RoomFor(size_t length) const {
 void CScript::SetUnread(size_t unread) {
     m_unread = unread;
     if (m_readerHeld) {
-        m_inputTaken.notify_all();
+        m_roomMade.notify_all();
     }
 }
 
@@ -212,7 +212,8 @@ bool CScript::TakeInput(Clock::time_point deadline) {
     if (m_taken.size() >= kFloodInput) {
         // The host sends a flood: its text gathers for a moment (the reader
         // wakes no script that is not waiting) instead of waking the script
-        // for every slice the reader hands over.
+        // for every slice the reader hands over; a reader waiting for room
+        // ends the moment.
         m_changed.wait_until(lock, std::min(Clock::now() + kGatherTime, deadline),
                              [this] { return m_stop.load() || m_readerHeld; });
     }

@@ -11,10 +11,11 @@
 // goes is counted and noted once in the session's debug log.
 //
 // The one time the reader waits: a script inside Wait or Get without a
-// callback does nothing but take its queue and match it, so when its queue
-// is full the reader gives it up to kReaderHoldLimit to take it rather than
-// drop text that the script would have seen had it had a CPU. A sleeping or
-// computing script, or one running a Wait callback, never holds the reader.
+// callback does nothing but take its queue and match it, so when it falls
+// behind (half its limit queued or taken and unread) the reader gives it up
+// to kReaderHoldLimit to catch up rather than drop text that the script would
+// have seen had it had a CPU. A sleeping or computing script, or one running
+// a Wait callback, never holds the reader.
 #pragma once
 
 #include <atomic>
@@ -60,11 +61,12 @@ public:
     // The most characters kept for a script between two of its waits.
     static constexpr size_t kMaxPendingInput = size_t{1} << 20;
 
-    // The longest the reader waits for a matching script to take its full
+    // The longest the reader waits for a matching script to make room in its
     // queue. Long enough to ride out a script thread kept off its CPU for a
     // few scheduler periods on a loaded machine; short enough that the screen
     // stalls no longer than a moment if the script still cannot run. Once it
-    // has passed, the reader waits no more until the script takes its queue.
+    // has passed, the reader waits no more until the script next takes its
+    // queue.
     static constexpr std::chrono::milliseconds kReaderHoldLimit{250};
 
     // Lets a test stand in for a busy machine: beforeTaking runs on the
@@ -86,7 +88,7 @@ public:
     void Start(const ScriptThreadStarter& starter = StartScriptThread);
     // Reader thread: gives the script displayed characters, in order. Waits
     // (at most the hold limit) only while the script matches inside a wait
-    // and its queue is full; a stop request or the script's end wakes it.
+    // and has fallen behind; a stop request or the script's end wakes it.
     void Feed(std::u16string_view text);
     // Asks the script to end: waits, sleeps, loops and commands end. Does not
     // wait for the thread.
@@ -166,12 +168,12 @@ private:
     std::mutex m_mutex;
     // Input for a script that waits for it, a held reader, or a stop request.
     std::condition_variable m_changed;
-    // The script took its queue, stopped matching or ended: for a held reader.
-    std::condition_variable m_inputTaken;
+    // Room in the queue, the end of matching or of the script: for a held reader.
+    std::condition_variable m_roomMade;
     std::u16string m_input;
     bool m_waitingForInput = false;
     bool m_matching = false;    // inside Wait or Get without a callback
-    bool m_readerHeld = false;  // the reader waits in Feed for a take
+    bool m_readerHeld = false;  // the reader waits in Feed for room
     bool m_holdSpent = false;   // the reader gave up waiting since the last take
     size_t m_unread = 0;        // taken text unread, as of the script's last take or wait
     size_t m_dropped = 0;       // characters dropped and not yet noted
