@@ -186,6 +186,28 @@ TEST(ScriptFloods, BusyScriptNeverHoldsTheReaderAndItsLossIsNoted) {
     }
 }
 
+// A sleeping script never holds the reader either; stopped in its sleep, it
+// notes what it lost as it ends.
+TEST(ScriptFloods, SleepingScriptNotesItsLossWhenItEnds) {
+    CFakeOwner owner;
+    CScriptList list(owner);
+    const std::shared_ptr<CScript> script = list.StartScript("sys.Sleep(100000);", false, false);
+    ASSERT_NE(script, nullptr);
+    script->SetPacing({kLongHold, nullptr});
+    {
+        CFloodReader reader;
+        reader.Start(list, Flood());
+        EXPECT_TRUE(reader.FinishesWithin(5s));
+    }
+    list.StopAll();
+    const std::vector<std::string> calls = owner.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string note = "Debug:<SCRIPT INPUT DROPPED: <No Name>, ";
+    EXPECT_EQ(calls[0].rfind(note, 0), 0u) << calls[0];
+    // At least all but the newest quarter more than the kept characters.
+    EXPECT_GE(std::stoul(calls[0].substr(note.size())), kFloodSize - CScript::kMaxPendingInput * 5 / 4);
+}
+
 // A script that cannot run at all holds the reader once for the hold limit,
 // not once per feed; then the oldest text goes, as for a busy script.
 TEST(ScriptFloods, MatchingScriptThatCannotRunHoldsTheReaderOnce) {
