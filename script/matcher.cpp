@@ -1,6 +1,9 @@
 #include "script/matcher.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <tuple>
 
 #include "script/lead_search.h"
 
@@ -21,6 +24,42 @@ std::vector<size_t> FailureFunction(const std::string& text) {
     return failure;
 }
 
+bool IsWordCharacter(char character) {
+    return std::isalnum(static_cast<unsigned char>(character)) != 0;
+}
+
+// Whether the characters between a and b (exclusive) hold one that is not a
+// letter or digit: a and b then likely lie in different words, which occur
+// together far less often than the letters of one word do.
+bool ApartInWords(const std::string& pattern, size_t a, size_t b) {
+    const auto [low, high] = std::minmax(a, b);
+    return std::any_of(pattern.begin() + static_cast<std::ptrdiff_t>(low) + 1,
+                       pattern.begin() + static_cast<std::ptrdiff_t>(high),
+                       [](char c) { return !IsWordCharacter(c); });
+}
+
+// The third character of a pattern's probe, next to the pair at `pair`: one
+// in another word if there is one, the furthest from the pair, the rarer of
+// two as far. The pair's own first character for a pattern of two.
+size_t ThirdFor(const std::string& pattern, size_t pair) {
+    size_t best = pair;
+    std::tuple<bool, size_t, unsigned> bestKey{};
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        if (k == pair || k == pair + 1) {
+            continue;
+        }
+        const size_t near = k < pair ? pair : pair + 1;
+        const std::tuple<bool, size_t, unsigned> key{ApartInWords(pattern, k, near),
+                                                     k < pair ? pair - k : k - near,
+                                                     UINT_MAX - Commonness(pattern[k])};
+        if (best == pair || key > bestKey) {
+            best = k;
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
 // A search for a lead that skipped fewer characters than this is followed by
 // a stretch of kStepStretch characters stepped one by one.
 constexpr size_t kShortSkip = 16;
@@ -31,28 +70,21 @@ constexpr size_t kStepStretch = 256;
 void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
     Clear();
     for (const std::string& text : patterns) {
-        if (text.empty()) {
-            continue;
-        }
-        m_texts.push_back(text);
-        const auto lead = static_cast<unsigned char>(text[0]);
-        if (!m_isLead[lead]) {
-            m_isLead[lead] = true;
-            m_leads.push_back(lead);
+        if (!text.empty()) {
+            m_texts.push_back(text);
         }
     }
-    FindPairs();
     if (m_texts.empty()) {
         return;
     }
     // A script that waits in a loop waits for the same patterns again and
-    // again: their automaton is kept.
-    if (m_automaton.Patterns() == m_texts) {
+    // again: what was prepared for them is kept.
+    if (m_prepared == m_texts) {
         m_automaton.Restart();
-        m_useAutomaton = true;
     } else {
-        m_useAutomaton = m_automaton.Build(m_texts, m_maxAutomatonCells);
+        Prepare();
     }
+    m_useAutomaton = m_automatonFits;
     if (!m_useAutomaton) {
         for (const std::string& text : m_texts) {
             m_patterns.push_back(Pattern{text, FailureFunction(text), 0});
@@ -60,22 +92,49 @@ void CScriptMatcher::SetPatterns(const std::vector<std::string>& patterns) {
     }
 }
 
-// The first two characters of every pattern, when all have two or more and
-// they are few enough to be searched for eight characters at a time.
-void CScriptMatcher::FindPairs() {
+// The searches and the automaton for the patterns of m_texts.
+void CScriptMatcher::Prepare() {
+    m_prepared = m_texts;
+    m_leads.clear();
+    m_isLead.fill(false);
     for (const std::string& text : m_texts) {
-        if (text.size() < 2) {
-            m_pairs.clear();
-            return;
-        }
-        const std::pair<char16_t, char16_t> pair(static_cast<unsigned char>(text[0]),
-                                                 static_cast<unsigned char>(text[1]));
-        if (std::find(m_pairs.begin(), m_pairs.end(), pair) == m_pairs.end()) {
-            m_pairs.push_back(pair);
+        const auto lead = static_cast<unsigned char>(text[0]);
+        if (!m_isLead[lead]) {
+            m_isLead[lead] = true;
+            m_leads.push_back(lead);
         }
     }
-    if (m_pairs.size() > kMaxVectorLeads) {
-        m_pairs.clear();
+    FindProbes();
+    m_skip.Build(m_texts);
+    m_automatonFits = m_automaton.Build(m_texts, m_maxAutomatonCells);
+}
+
+// For every pattern a probe: its rarest two adjacent characters, and the
+// character of it furthest from them (the rarer of two as far), which often
+// lies in another word; when all patterns have two or more characters and the
+// probes are few enough to be compared eight at a time; and the furthest into
+// a pattern that a probe lies.
+void CScriptMatcher::FindProbes() {
+    m_probes.clear();
+    m_maxBaseOffset = 0;
+    for (const std::string& text : m_texts) {
+        if (text.size() < 2) {
+            m_probes.clear();
+            return;
+        }
+        const size_t pair = RarestPairAt(text);
+        const size_t third = ThirdFor(text, pair);
+        const size_t base = std::min(pair, third);
+        const PairProbe probe{static_cast<unsigned char>(text[pair]),
+                              static_cast<unsigned char>(text[pair + 1]), pair - base,
+                              static_cast<unsigned char>(text[third]), third - base};
+        if (std::find(m_probes.begin(), m_probes.end(), probe) == m_probes.end()) {
+            m_probes.push_back(probe);
+        }
+        m_maxBaseOffset = std::max(m_maxBaseOffset, base);
+    }
+    if (m_probes.size() > kMaxVectorLeads) {
+        m_probes.clear();
     }
 }
 
@@ -88,9 +147,6 @@ void CScriptMatcher::Clear() {
     m_texts.clear();
     m_useAutomaton = false;
     m_patterns.clear();
-    m_leads.clear();
-    m_isLead.fill(false);
-    m_pairs.clear();
     m_count = 0;
     m_result.clear();
 }
@@ -158,14 +214,17 @@ CScriptMatcher::RunResult CScriptMatcher::CollectRun(std::u16string_view text) {
     return {taken, taken == wanted};
 }
 
+CScriptMatcher::RunResult CScriptMatcher::Followed(const CPatternAutomaton::Followed& followed) {
+    if (followed.found == CPatternAutomaton::kNoMatch) {
+        return {followed.taken, false};
+    }
+    m_result = m_texts[followed.found];
+    return {followed.taken, true};
+}
+
 CScriptMatcher::RunResult CScriptMatcher::StepThrough(std::u16string_view text) {
     if (m_useAutomaton) {
-        const CPatternAutomaton::Followed followed = m_automaton.Follow(text);
-        if (followed.found == CPatternAutomaton::kNoMatch) {
-            return {followed.taken, false};
-        }
-        m_result = m_texts[followed.found];
-        return {followed.taken, true};
+        return Followed(m_automaton.Follow(text));
     }
     for (size_t i = 0; i < text.size(); ++i) {
         if (Step(text[i])) {
@@ -176,6 +235,9 @@ CScriptMatcher::RunResult CScriptMatcher::StepThrough(std::u16string_view text) 
 }
 
 CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_view text) {
+    if (m_useAutomaton) {
+        return Followed(m_automaton.FollowWhilePartlyMatched(text));
+    }
     size_t i = 0;
     while (i < text.size()) {
         if (Step(text[i++])) {
@@ -188,38 +250,74 @@ CScriptMatcher::RunResult CScriptMatcher::StepWhilePartlyMatched(std::u16string_
     return {i, false};
 }
 
-// Between partial matches every pattern stands at its start, where only a
-// lead character moves any of them, or, when every pattern has two or more
-// characters, only a lead followed by the pattern's second character (any
-// other lead's partial match ends with the next character): where those are
-// rare, everything up to the next one is passed over by the search. Where
+// Between partial matches every pattern stands at its start, and a match can
+// only begin where the text holds one of the patterns' rarest pairs a little
+// further on (or, with one-character patterns, a lead character): where those
+// are rare, everything up to the next one is passed over by a search. Where
 // they are frequent the search would stop every few characters, so after a
-// short skip the patterns are followed character by character through a
-// stretch of the text, which the automaton does with one look-up each.
+// short skip the text goes through the skipping search in strides, or, when
+// the patterns are too short for strides, through the automaton, which
+// follows a stretch of it with one look-up per character.
 CScriptMatcher::RunResult CScriptMatcher::FeedRun(std::u16string_view text) {
     if (m_count > 0) {
         return CollectRun(text);
     }
+    if (m_texts.empty()) {
+        return {text.size(), false};  // only empty patterns, or none: nothing can match
+    }
     size_t at = 0;
     while (at < text.size()) {
-        RunResult stepped;
-        if (AnyPartlyMatched()) {
-            stepped = StepWhilePartlyMatched(text.substr(at));
-        } else {
-            const std::u16string_view rest = text.substr(at);
-            const size_t skipped =
-                m_pairs.empty() ? FindAnyOf(rest, m_leads, m_isLead) : FindAnyPairOf(rest, m_pairs);
-            at += skipped;
-            if (at == text.size()) {
-                break;
-            }
-            stepped = skipped < kShortSkip ? StepThrough(text.substr(at, kStepStretch))
-                                           : StepWhilePartlyMatched(text.substr(at));
-        }
+        const std::u16string_view rest = text.substr(at);
+        const RunResult stepped = AnyPartlyMatched() ? StepWhilePartlyMatched(rest) : SkipAndStep(rest);
         at += stepped.taken;
         if (stepped.complete) {
             return {at, true};
         }
     }
     return {text.size(), false};
+}
+
+CScriptMatcher::RunResult CScriptMatcher::SkipAndStep(std::u16string_view text) {
+    if (!m_probes.empty()) {
+        return SkipToProbe(text);
+    }
+    if (m_skip.Usable()) {
+        return SkipInStrides(text);
+    }
+    return SkipToLead(text);
+}
+
+CScriptMatcher::RunResult CScriptMatcher::SkipToLead(std::u16string_view text) {
+    const size_t found = FindAnyOf(text, m_leads, m_isLead);
+    if (found == text.size()) {
+        return {found, false};
+    }
+    const RunResult stepped = found < kShortSkip ? StepThrough(text.substr(found, kStepStretch))
+                                                 : StepWhilePartlyMatched(text.substr(found));
+    return {found + stepped.taken, stepped.complete};
+}
+
+CScriptMatcher::RunResult CScriptMatcher::SkipInStrides(std::u16string_view text) {
+    const size_t start = m_skip.PossibleStart(text);
+    if (start == text.size()) {
+        return {start, false};
+    }
+    const RunResult stepped = StepWhilePartlyMatched(text.substr(start));
+    return {start + stepped.taken, stepped.complete};
+}
+
+// No probe lies before base position `found`: a match of a pattern with
+// base offset b can then begin no earlier than found - b, and the patterns are
+// followed from as far back as the largest base offset through `found`. When
+// no probe is found, the same holds with found at the text's end.
+CScriptMatcher::RunResult CScriptMatcher::SkipToProbe(std::u16string_view text) {
+    const size_t found = FindAnyProbe(text, m_probes);
+    if (found < kShortSkip && m_skip.Usable()) {
+        return SkipInStrides(text.substr(0, kStepStretch));
+    }
+    const size_t start = found - std::min(found, m_maxBaseOffset);
+    const size_t through = std::min(found + 1, text.size()) - start;
+    const RunResult stepped =
+        StepThrough(text.substr(start, found < kShortSkip ? std::max(through, kStepStretch) : through));
+    return {start + stepped.taken, stepped.complete};
 }

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "script/lead_search.h"
 #include "script/pattern_automaton.h"
+#include "script/skip_search.h"
 
 class CScriptMatcher {
 public:
@@ -65,29 +67,40 @@ private:
     // Follows the patterns over one character; true when one completes.
     bool Step(char16_t character);
     bool AnyPartlyMatched() const;
-    void FindPairs();
+    void Prepare();
+    void FindProbes();
     RunResult CollectRun(std::u16string_view text);
+    // What the automaton followed, with the pattern it found as the result.
+    RunResult Followed(const CPatternAutomaton::Followed& followed);
     // Steps the patterns through the whole text, or up to a completion.
     RunResult StepThrough(std::u16string_view text);
     // Steps the patterns from the start of text until none is partly matched
     // or one completes.
     RunResult StepWhilePartlyMatched(std::u16string_view text);
+    // With no pattern partly matched: passes over the text in which no match
+    // can begin, then steps the patterns from where one can.
+    RunResult SkipAndStep(std::u16string_view text);
+    RunResult SkipToLead(std::u16string_view text);
+    RunResult SkipInStrides(std::u16string_view text);
+    RunResult SkipToProbe(std::u16string_view text);
 
     size_t m_maxAutomatonCells;
     std::vector<std::string> m_texts;  // the non-empty patterns, in order
-    CPatternAutomaton m_automaton;     // kept for the next wait
     bool m_useAutomaton = false;
+    // Prepared for the patterns of m_prepared, and kept for the next wait:
+    // the automaton (when it fits), the skipping search and the leads.
+    std::vector<std::string> m_prepared;
+    CPatternAutomaton m_automaton;
+    bool m_automatonFits = false;
+    CSkipSearch m_skip;
     std::vector<Pattern> m_patterns;  // only when there is no automaton
     // The first characters of the patterns, where a match can begin.
     std::vector<char16_t> m_leads;
     std::array<bool, 256> m_isLead{};
-    // Their first two characters, when searching for those pays.
-    std::vector<std::pair<char16_t, char16_t>> m_pairs;
+    // Their rarest two characters with a third, when searching for those
+    // pays, and the furthest into a pattern that a probe lies.
+    std::vector<PairProbe> m_probes;
+    size_t m_maxBaseOffset = 0;
     int m_count = 0;
     std::string m_result;
 };
-
-// The position of the first character of text that is one of leads, or
-// text.size() when there is none. Characters of leads are below 256.
-size_t FindAnyOf(std::u16string_view text, const std::vector<char16_t>& leads,
-                 const std::array<bool, 256>& isLead);

@@ -37,6 +37,14 @@ bool CPatternAutomaton::Build(const std::vector<std::string>& patterns, size_t m
 
 // The loop of Step with the tables held in locals, for long stretches.
 CPatternAutomaton::Followed CPatternAutomaton::Follow(std::u16string_view text) {
+    return FollowUntil(text, false);
+}
+
+CPatternAutomaton::Followed CPatternAutomaton::FollowWhilePartlyMatched(std::u16string_view text) {
+    return FollowUntil(text, true);
+}
+
+CPatternAutomaton::Followed CPatternAutomaton::FollowUntil(std::u16string_view text, bool untilStart) {
     const uint32_t* next = m_next.data();
     uint32_t row = m_row;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -46,6 +54,10 @@ CPatternAutomaton::Followed CPatternAutomaton::Follow(std::u16string_view text) 
         if ((target & kEnds) != 0) {
             m_row = row;
             return {i + 1, m_found[row / m_symbols]};
+        }
+        if (untilStart && row == 0) {
+            m_row = row;
+            return {i + 1, kNoMatch};
         }
     }
     m_row = row;

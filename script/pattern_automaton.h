@@ -39,10 +39,15 @@ public:
         size_t found = kNoMatch;
     };
     Followed Follow(std::u16string_view text);
+    // The same, but stops too where no pattern is partly matched any more.
+    Followed FollowWhilePartlyMatched(std::u16string_view text);
     // No pattern is partly matched.
     bool AtStart() const { return m_row == 0; }
 
 private:
+    // Follows text up to the first character on which a pattern ends, or,
+    // when untilStart, on which no pattern is partly matched any more.
+    Followed FollowUntil(std::u16string_view text, bool untilStart);
     void Insert(const std::string& pattern, size_t index, uint32_t& states);
     void Link();
     void StoreRows();

@@ -111,29 +111,47 @@ std::pair<size_t, std::string> PlainWait(std::u16string_view text, size_t from,
 // pseudo-random patterns (repeated ones, prefixes and suffixes of each other
 // among them): successive waits end where the plain computation says and
 // find what it finds, character by character and run by run, with the
-// automaton and with patterns followed one by one.
+// automaton and with patterns followed one by one. Every third round the
+// patterns are longer, made of words and spaces, and the text holds copies of
+// them and of their words: the searches that pass over text then stop at
+// pairs and third characters deep inside patterns, and in strides.
 TEST(Matcher, WaitsOnRandomTextEndWhereThePlainSearchSays) {
     const std::u16string alphabet = u"abcab\t\r\n\u0161\u0162 ";
+    const std::vector<std::string> words = {"ab", "bca", "c", "a b", " ", "\r\n", "cab", "Xa"};
     uint32_t state = 12345;
     const auto next = [&state](uint32_t bound) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) % bound;
     };
-    for (int round = 0; round < 300; ++round) {
+    const auto word = [&] { return words[next(static_cast<uint32_t>(words.size()))]; };
+    for (int round = 0; round < 450; ++round) {
+        const bool longPatterns = round % 3 == 2;
         std::vector<std::string> patterns;
         for (uint32_t count = 1 + next(5); count > 0; --count) {
             std::string pattern;
-            // Every other round only patterns of two or more characters (or none).
-            uint32_t length = next(5);
-            length = round % 2 == 0 && length == 1 ? 2 : length;
-            for (; length > 0; --length) {
-                pattern.push_back("abc\r\n "[next(6)]);
+            if (longPatterns) {
+                for (uint32_t pieces = 2 + next(4); pieces > 0; --pieces) {
+                    pattern += word();
+                }
+            } else {
+                // Every other round only patterns of two or more characters (or none).
+                uint32_t length = next(5);
+                length = round % 2 == 0 && length == 1 ? 2 : length;
+                for (; length > 0; --length) {
+                    pattern.push_back("abc\r\n "[next(6)]);
+                }
             }
             patterns.push_back(pattern);
         }
         std::u16string text;
-        for (int i = 0; i < 400; ++i) {
-            text.push_back(alphabet[next(static_cast<uint32_t>(alphabet.size()))]);
+        while (text.size() < 400) {
+            if (!longPatterns) {
+                text.push_back(alphabet[next(static_cast<uint32_t>(alphabet.size()))]);
+                continue;
+            }
+            const std::string& piece =
+                next(6) == 0 ? patterns[next(static_cast<uint32_t>(patterns.size()))] : word();
+            text.append(piece.begin(), piece.end());
         }
         const size_t runLength = 1 + next(40);
         for (size_t cells : {CScriptMatcher::kMaxAutomatonCells, size_t{0}}) {
@@ -219,26 +237,50 @@ TEST(Matcher, FindAnyOfFindsTheFirstLead) {
     }
 }
 
-// The search for pairs, over blocks and the tail; the last character is
-// never passed over, and a pair must be whole.
-TEST(Matcher, FindAnyPairOfFindsTheFirstPair) {
-    struct PairCase {
-        std::vector<std::pair<char16_t, char16_t>> pairs;
+// The search for probes, eight and sixteen positions at a time and one by one
+// after the blocks: a probe's pair must be whole and its third character
+// there; characters beyond the end are not known yet, so a probe whose known
+// characters are there is found at the end.
+TEST(Matcher, FindAnyProbeFindsTheFirstPossibleProbe) {
+    struct ProbeCase {
+        std::vector<PairProbe> probes;
         std::u16string text;
         size_t expected;
     };
-    const PairCase cases[] = {
-        {{{u'x', u'y'}}, u"", 0},
-        {{{u'x', u'y'}}, u"z", 0},
-        {{{u'x', u'y'}}, u"abcdefghijklmnopqrst", 19},  // none: the last character
-        {{{u'x', u'y'}}, u"xaxbxcxdxexfxgxhxixj", 19},  // leads without their followers
-        {{{u'x', u'y'}}, u"abcdefgxyjklmnopqrst", 7},   // across the end of a block's lanes
-        {{{u'x', u'y'}}, u"abcdefghijklmnopqrxy", 18},  // in the tail
-        {{{u'x', u'y'}, {u'r', u'e'}}, u"abcdefghijklmnrexyzz", 14},
-        {{{u'a', u'b'}}, u"\u0161b\u0161b\u0161b\u0161b\u0161bab", 10},
+    const PairProbe xy{u'x', u'y', 0, u'x', 0};
+    const PairProbe xyThenZ{u'x', u'y', 0, u'z', 5};
+    const PairProbe zThenXy{u'x', u'y', 3, u'z', 0};
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVW";  // 46, no x, y or z
+    const ProbeCase cases[] = {
+        {{xy}, u"", 0},
+        {{xy}, u"z", 1},
+        {{xy}, letters, 46},
+        {{xy}, u"xaxbxcxdxexfxgxhxixjxaxbxcxdxexfxgxhxixj", 40},            // leads without their followers
+        {{xy}, letters + u"x", 46},                                         // its follower not known yet
+        {{xy}, u"abcdefgxyjklmnopqrst", 7},                                 // across a narrow block's lanes
+        {{xy}, letters.substr(0, 30) + u"xy" + letters.substr(0, 14), 30},  // in a second wide block
+        {{xy}, letters + u"xy", 46},                                        // after the blocks
+        {{xy, {u'r', u'e', 0, u'r', 0}}, u"abcdefghijklmnrexyzz", 14},
+        {{{u'a', u'b', 0, u'a', 0}}, u"\u0161b\u0161b\u0161b\u0161b\u0161bab", 10},
+        // A third character after the pair: wrong then right, wrong, not known yet.
+        {{xyThenZ}, letters.substr(0, 20) + u"xyabcdxyabcz" + letters, 26},
+        {{xyThenZ}, letters.substr(0, 20) + u"xyabcd" + letters, 72},
+        {{xyThenZ}, letters.substr(0, 40) + u"xyabc", 40},
+        {{xyThenZ}, letters.substr(0, 40) + u"xq", 42},
+        // Before the pair.
+        {{zThenXy}, letters.substr(0, 20) + u"zabxy" + letters, 20},
+        {{zThenXy}, u"abxy" + letters, 50},
+        {{zThenXy}, u"zabxy" + letters, 0},
+        // Two probes with one pair and different third characters.
+        {{{u'x', u'y', 0, u'z', 2}, {u'x', u'y', 2, u'w', 0}},
+         letters.substr(0, 18) + u"xyab" + letters.substr(0, 9) + u"wAxy" + letters,
+         31},
     };
-    for (const PairCase& c : cases) {
-        EXPECT_EQ(FindAnyPairOf(c.text, c.pairs), c.expected) << testing::PrintToString(c.text.size());
+    for (const ProbeCase& c : cases) {
+        for (bool wide : {false, true}) {
+            EXPECT_EQ(FindAnyProbe(c.text, c.probes, wide), c.expected)
+                << "length " << c.text.size() << (wide ? " wide" : " narrow");
+        }
     }
 }
 
