@@ -133,14 +133,29 @@ void CScript::Feed(std::u16string_view text) {
 // as for a busy script until the script takes its queue again, so a script
 // that cannot run costs the screen one hold, not one per feed.
 void CScript::WaitForRoom(size_t length, std::unique_lock<std::mutex>& lock) {
-    if (!m_matching || m_holdSpent) {
+    if (m_holdSpent) {
+        return;
+    }
+    const Clock::time_point limit = Clock::now() + m_pacing.readerHoldLimit;
+    // Matching, the script may hold the reader up to the limit; between two
+    // waits only until betweenWaits after the last one ended.
+    const auto holdUntil = [&] {
+        return m_matching ? limit : std::min(limit, m_leftWait + m_pacing.betweenWaits);
+    };
+    if (Clock::now() >= holdUntil()) {
         return;
     }
     m_readerHeld = true;
     m_changed.notify_all();  // a script letting a flood gather looks at once
-    const bool room = m_roomMade.wait_for(lock, m_pacing.readerHoldLimit, [&] {
-        return RoomFor(length) || !m_matching || m_ended || m_stop.load();
-    });
+    bool room = RoomFor(length);
+    while (!room && !m_ended && !m_stop.load()) {
+        const Clock::time_point until = holdUntil();
+        if (Clock::now() >= until) {
+            break;
+        }
+        m_roomMade.wait_until(lock, until);
+        room = RoomFor(length);
+    }
     m_readerHeld = false;
     m_holdSpent = !room;
 }
@@ -197,6 +212,9 @@ bool CScript::NoteDroppedInput() {
 void CScript::SetMatching(bool matching) {
     std::lock_guard lock(m_mutex);
     m_matching = matching;
+    if (!matching) {
+        m_leftWait = Clock::now();
+    }
     SetUnread(m_taken.size() - m_takenRead);
 }
 

@@ -14,8 +14,10 @@
 // callback does nothing but take its queue and match it, so when it falls
 // behind (half its limit queued or taken and unread) the reader gives it up
 // to kReaderHoldLimit to catch up rather than drop text that the script would
-// have seen had it had a CPU. A sleeping or computing script, or one running
-// a Wait callback, never holds the reader.
+// have seen had it had a CPU. The same holds for kBetweenWaits after such a
+// wait ends: a script that waits in a loop is back in its next wait at once
+// when it has a CPU. A sleeping or computing script, or one running a Wait
+// callback, never holds the reader beyond that.
 #pragma once
 
 #include <atomic>
@@ -68,13 +70,19 @@ public:
     // has passed, the reader waits no more until the script next takes its
     // queue.
     static constexpr std::chrono::milliseconds kReaderHoldLimit{250};
+    // How long after leaving a wait a script still counts as matching for a
+    // reader that finds its queue full: a few scheduler periods, the longest
+    // a script that computes after its wait may stall the screen in a flood.
+    static constexpr std::chrono::milliseconds kBetweenWaits{50};
 
     // Lets a test stand in for a busy machine: beforeTaking runs on the
     // script's thread (no lock held) each time a wait is about to take text
-    // that has arrived, and readerHoldLimit replaces kReaderHoldLimit.
+    // that has arrived, and readerHoldLimit and betweenWaits replace
+    // kReaderHoldLimit and kBetweenWaits.
     struct Pacing {
         std::chrono::milliseconds readerHoldLimit = kReaderHoldLimit;
         std::function<void()> beforeTaking;
+        std::chrono::milliseconds betweenWaits = kBetweenWaits;
     };
 
     CScript(IScriptOwner& owner, std::string name, std::string text, bool hostInitiated);
@@ -172,12 +180,13 @@ private:
     std::condition_variable m_roomMade;
     std::u16string m_input;
     bool m_waitingForInput = false;
-    bool m_matching = false;    // inside Wait or Get without a callback
-    bool m_readerHeld = false;  // the reader waits in Feed for room
-    bool m_holdSpent = false;   // the reader gave up waiting since the last take
-    size_t m_unread = 0;        // taken text unread, as of the script's last take or wait
-    size_t m_dropped = 0;       // characters dropped and not yet noted
-    bool m_ended = false;       // the script has run; input is no longer kept
+    bool m_matching = false;                           // inside Wait or Get without a callback
+    std::chrono::steady_clock::time_point m_leftWait;  // when such a wait last ended
+    bool m_readerHeld = false;                         // the reader waits in Feed for room
+    bool m_holdSpent = false;                          // the reader gave up waiting since the last take
+    size_t m_unread = 0;   // taken text unread, as of the script's last take or wait
+    size_t m_dropped = 0;  // characters dropped and not yet noted
+    bool m_ended = false;  // the script has run; input is no longer kept
     CStopLatch* m_commandStop = nullptr;
     Pacing m_pacing;
 

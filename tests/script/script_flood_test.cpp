@@ -151,6 +151,32 @@ TEST(ScriptFloods, MatchingScriptHeldOffItsCpuSeesTheFirstText) {
     EXPECT_TRUE(owner.WaitForCall("Send:END", 0s));
 }
 
+// Between two waits a script runs its own code; kept off its CPU there (here
+// in reading a setting) while the flood fills its queue, it still finds the
+// text that followed its first match when it waits again.
+TEST(ScriptFloods, ScriptHeldBetweenItsWaitsSeesWhatFollowedItsMatch) {
+    class CSlowSettingOwner : public CFakeOwner {
+    public:
+        std::optional<ScriptValue> GetSetting(const std::string& key, std::optional<int> index) override {
+            std::this_thread::sleep_for(200ms);
+            return CFakeOwner::GetSetting(key, index);
+        }
+    };
+    CSlowSettingOwner owner;
+    CScriptList list(owner);
+    const std::shared_ptr<CScript> script =
+        list.StartScript("term.Wait(\"ALARM\"); u = term.UserID; send(term.Wait(\"SECOND\"));", false, false);
+    ASSERT_NE(script, nullptr);
+    script->SetPacing({kLongHold, nullptr, kLongHold});
+    std::u16string flood = Flood();
+    flood.replace(5, 6, u"SECOND");
+    CFloodReader reader;
+    reader.Start(list, flood);
+    EXPECT_TRUE(reader.FinishesWithin(10s));
+    EXPECT_TRUE(owner.WaitForCall("Send:SECOND"));
+    list.StopAll();
+}
+
 // A script away from its input (in a message box here), or running a Wait
 // callback, never holds the reader however far behind it falls; the text it
 // loses is noted once it looks at its input again.
