@@ -3,6 +3,7 @@
 // menus keep their access keys (Alt with a key the key map leaves alone), F10
 // and a lone Alt tap.
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QStyle>
@@ -161,6 +162,29 @@ void CVT420View::keyReleaseEvent(QKeyEvent* event) {
         ActivateMenuBar();
     }
     altTapped_ = false;
+}
+
+void CVT420View::inputMethodEvent(QInputMethodEvent* event) {
+    const QString text = event->commitString();
+    for (QChar c : text) {
+        Keyboard().TranslateChar(c.unicode());
+    }
+    if (!text.isEmpty()) {
+        lastKeyHandled_ = true;
+    }
+    event->accept();
+}
+
+// The input method composes at the caret (its window, if any, opens there).
+QVariant CVT420View::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return CaretRect().translated(viewport()->pos());
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 // The event's text, one UTF-16 unit at a time, through the character sets.

@@ -144,6 +144,11 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Text an input method composed (a dead key and its letter, a compose
+    // sequence) is typed as a key's text is; what it is still composing is
+    // not shown.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Tab and Backtab are keys for the host, not focus moves.
     bool focusNextPrevChild(bool next) override;
     // ---- end of keyboard input ----

@@ -126,6 +126,8 @@ setxkbmap -display "$DISPLAY" de
 sleep 0.3
 expect "German letters" "b'zy\\xf6'" keys z y odiaeresis
 expect "AltGr on a German layout" "b'@{'" eval 'xdotool keydown ISO_Level3_Shift key q key 7 keyup ISO_Level3_Shift'
+# Dead keys compose with the next letter through the input method.
+expect "dead keys on a German layout" "b'\\xe2\\xe9'" keys dead_circumflex a dead_acute e
 setxkbmap -display "$DISPLAY" us
 
 exit $failed

@@ -212,6 +212,15 @@ void CViewKeysTest::KeysSendWhatTheKeyboardSends() {
          nullptr, "\x01\x03\x1a\x1b"},
         {"Latin-1 character", [](QWidget* v) { ClickText(v, Qt::Key_Eacute, QStringLiteral("\u00e9")); },
          nullptr, "\xe9"},
+        {"text an input method composed, not what it is composing",
+         [](QWidget* v) {
+             QInputMethodEvent composing(QStringLiteral("^"), {});
+             QApplication::sendEvent(v, &composing);
+             QInputMethodEvent composed;
+             composed.setCommitString(QStringLiteral("\u00e2\u00e9"));
+             QApplication::sendEvent(v, &composed);
+         },
+         nullptr, "\xe2\xe9"},
         {"character without a host byte",
          [](QWidget* v) { ClickText(v, Qt::Key_unknown, QStringLiteral("\u4e2d")); }, nullptr, ""},
         {"Alt with an unmapped key types nothing", [](QWidget* v) { Click(v, Qt::Key_X, Qt::AltModifier); },
