@@ -6,7 +6,7 @@
 # German layout a character typed with AltGr.
 # Usage: e2e_typing.sh ZORVTERM   (exit 77: Xvfb is not installed)
 . "$(dirname "$0")/e2e_common.sh"
-for tool in setxkbmap xprop; do command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }; done
+for tool in setxkbmap xwininfo; do command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }; done
 
 start_x
 setxkbmap -display "$DISPLAY" us
@@ -97,10 +97,13 @@ expect "Tab, Shift+Tab, Escape" "b'\\t\\t\\x1b'" keys Tab shift+Tab Escape
 
 # The menus stay reachable: Alt with an access key the key map leaves alone
 # opens its menu; Escape closes it and typing goes on.
+# A menu is a mapped override-redirect window (a rebuilt menu's window may
+# carry neither the program's class nor a window type when it is shown).
 popup_open() {
     local w
-    for w in $(xdotool search --onlyvisible --classname zorvterm 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+    for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        xwininfo -id "$w" | grep -q "Override Redirect State: yes" || continue
+        xwininfo -id "$w" | grep -q "Map State: IsViewable" && return 0
     done
     return 1
 }
@@ -120,6 +123,15 @@ keys Escape
 await_popup closed "Escape closes it"
 keys Escape
 expect "typing after the menu" "b'm'" keys m
+keys alt+c
+await_popup open "Alt+C opens it again"
+keys Escape Escape
+keys alt+e
+await_popup open "Alt+E opens the Edit menu"
+keys Escape
+await_popup closed "Escape closes it"
+keys Escape
+expect "typing after the menus" "b'n'" keys n
 
 # A German layout: Z and Y swap, AltGr+Q types "@", AltGr+7 "{".
 setxkbmap -display "$DISPLAY" de
