@@ -2,9 +2,13 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/settings_page.h"
 
@@ -49,6 +53,23 @@ CSettingsSheet::CSettingsSheet(const CSettingsSheetContext& context, bool sessio
 }
 
 CSettingsSheet::~CSettingsSheet() = default;
+
+// Every page's tab in sight, as far as the screen allows: with more tabs than
+// fit, some would hide behind the tab bar's scroll arrows.
+void CSettingsSheet::WidenToShowEveryTab() {
+    const int tabsWidth = tabs_->tabBar()->sizeHint().width();
+    const int shown = tabs_->tabBar()->width();
+    if (tabsWidth <= shown) {
+        return;
+    }
+    int wanted = width() + tabsWidth - shown + tabs_->tabBar()->fontMetrics().averageCharWidth() * 2;
+    if (const QScreen* where = screen()) {
+        wanted = std::min(wanted, where->availableGeometry().width());
+    }
+    if (wanted > width()) {
+        resize(wanted, height());
+    }
+}
 
 void CSettingsSheet::AddPage(std::unique_ptr<CSettingsPage> page) {
     // Return in a one-line field presses OK: the page's own buttons must not
@@ -149,6 +170,9 @@ void CSettingsSheet::accept() {
 
 void CSettingsSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        WidenToShowEveryTab();
+    }
     if (CSettingsPage* page = CurrentPage()) {
         if (QWidget* first = page->FirstControl()) {
             first->setFocus(Qt::TabFocusReason);

@@ -128,6 +128,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void WidenToShowEveryTab();
     void OnTabChanged(int index);
     void EnterPage(int index);
 

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -678,6 +680,21 @@ private slots:
         QVERIFY(!general->UseTemplate("missing"));
         QCOMPARE(LastMessage(), std::string("Cannot load settings from template."));
         QCOMPARE(sheet.Settings().GetString(setting::Title), std::string("mine"));
+    }
+
+    // Shown, the sheet is wide enough for every page's tab, as far as the
+    // screen allows; none hides behind the tab bar's scroll arrows.
+    void everyTabInSight() {
+        CSettingsSheetContext context;
+        context.platform = &platform_;
+        context.templates = folders_;
+        CSettingsSheet sheet(context, true);
+        sheet.AddPages(SessionSheetPages(), StandardSettingsPages());
+        sheet.show();
+        const QTabBar* bar = sheet.findChild<QTabWidget*>("settingsPages")->tabBar();
+        QVERIFY(bar->width() >= bar->sizeHint().width() ||
+                sheet.width() >= sheet.screen()->availableGeometry().width());
+        QVERIFY(sheet.width() <= sheet.screen()->availableGeometry().width());
     }
 
     // The Login Script button follows its check box; the dialog edits the
