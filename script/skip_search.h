@@ -37,7 +37,7 @@ private:
         return (static_cast<size_t>(first & 0xFF) << 8) | (second & 0xFF);
     }
 
-    size_t m_stride = 0;  // the length of the shortest pattern
+    size_t m_stride = 0;  // the length of the shortest pattern, at most 64
     // How far the end of the window may move on from two characters: for each
     // two pattern characters ending at place j of a pattern's first m_stride,
     // m_stride - 1 - j (0-based j); m_stride - 1 for any other two.
