@@ -1,5 +1,6 @@
-// Searches of displayed text for the characters at which a pattern can
-// begin, eight characters at a time where the processor allows it.
+// Searches of displayed text for where a pattern can occur: its first
+// characters, or a probe of three of its characters, eight or sixteen
+// positions at a time where the processor allows it.
 #pragma once
 
 #include <array>
@@ -10,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-// Up to this many leads or pairs are compared eight characters at a time;
-// more leads are looked up in a table one character at a time.
+// Up to this many leads or probes are compared a block at a time; more are
+// looked at one character at a time.
 inline constexpr size_t kMaxVectorLeads = 8;
 
 // The position of the first character of text that is one of leads, or

@@ -60,8 +60,9 @@ size_t ThirdFor(const std::string& pattern, size_t pair) {
     return best;
 }
 
-// A search for a lead that skipped fewer characters than this is followed by
-// a stretch of kStepStretch characters stepped one by one.
+// A search for a lead or a probe that stopped within kShortSkip characters is
+// followed by a stretch of kStepStretch characters searched in strides (or,
+// where the patterns are too short for strides, stepped one by one).
 constexpr size_t kShortSkip = 16;
 constexpr size_t kStepStretch = 256;
 
@@ -109,11 +110,10 @@ void CScriptMatcher::Prepare() {
     m_automatonFits = m_automaton.Build(m_texts, m_maxAutomatonCells);
 }
 
-// For every pattern a probe: its rarest two adjacent characters, and the
-// character of it furthest from them (the rarer of two as far), which often
-// lies in another word; when all patterns have two or more characters and the
-// probes are few enough to be compared eight at a time; and the furthest into
-// a pattern that a probe lies.
+// For every pattern a probe: its rarest two adjacent characters and a third
+// (see ThirdFor); when all patterns have two or more characters and the
+// probes are few enough to be compared a block at a time. With them, the
+// furthest into a pattern that a probe lies.
 void CScriptMatcher::FindProbes() {
     m_probes.clear();
     m_maxBaseOffset = 0;
